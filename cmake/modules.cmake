@@ -1,0 +1,31 @@
+# One static library per source folder, so a module builds and tests on its own.
+#   junk_module(<target> <folder> [DEPS targets...])
+# Sources are the folder's *.cpp files (not recursive); a folder without sources
+# gives an INTERFACE library so dependents still link.
+function(junk_module target folder)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  if(srcs)
+    add_library(${target} STATIC ${srcs})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${M_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${M_DEPS})
+  endif()
+endfunction()
+
+# One test executable per test folder: tests/<layer>/<module>/*.cpp -> test_<layer>_<module>.
+function(junk_test_folder layer module)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${layer}/${module}/*.cpp")
+  if(NOT srcs)
+    return()
+  endif()
+  set(target test_${layer}_${module})
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE ${T_DEPS} junk_test_support GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${target} PRIVATE JUNK_CONTENT_DIR="${JUNK_CONTENT_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
