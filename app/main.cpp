@@ -1,1 +1,38 @@
-int main() { return 0; }
+// junkyard: the game's entry point. Parses the flags, then runs in a window where a display
+// exists, otherwise headless.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "app/session.h"
+#include "app/windowed.h"
+
+int main(int argc, char** argv) {
+  using namespace junk::app;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ParseResult parsed = ParseArgs(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "junkyard: %s\nTry 'junkyard --help' for more information.\n", parsed.error.c_str());
+    return 2;
+  }
+  const Options& opts = parsed.options;
+  if (opts.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (opts.version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
+  if (!opts.headless) {
+    std::string why;
+    if (WindowAvailable(why)) return RunWindowed(opts);
+    if (!opts.screenshot.empty()) {
+      std::fprintf(stderr, "junkyard: cannot take a screenshot: %s\n", why.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "junkyard: no window (%s); running headless\n", why.c_str());
+  }
+  return RunHeadless(opts);
+}

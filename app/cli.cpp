@@ -1,0 +1,189 @@
+#include "app/cli.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+namespace junk::app {
+
+namespace {
+
+bool ParseInt(const std::string& s, long long min, long long max, long long& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto [p, ec] = std::from_chars(b, e, out);
+  return ec == std::errc() && p == e && !s.empty() && out >= min && out <= max;
+}
+
+bool ParseDouble(const std::string& s, double min, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size() && std::isfinite(out) && out >= min;
+  } catch (...) {
+    return false;
+  }
+}
+
+struct Flag {
+  const char* name;
+  bool takesValue;
+  // Returns an empty string on success, else why the value is wrong.
+  std::function<std::string(Options&, const std::string&)> apply;
+};
+
+std::string IntFlag(const std::string& v, long long min, long long max, int& out) {
+  long long n;
+  if (!ParseInt(v, min, max, n))
+    return "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+  out = static_cast<int>(n);
+  return {};
+}
+
+const std::vector<Flag>& Flags() {
+  static const std::vector<Flag> flags = {
+      {"--headless", false, [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
+      {"--autoplay", false, [](Options& o, const std::string&) { o.autoplay = true; return std::string(); }},
+      {"--help", false, [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+      {"--version", false, [](Options& o, const std::string&) { o.version = true; return std::string(); }},
+      {"--data-dir", true,
+       [](Options& o, const std::string& v) {
+         if (v.empty()) return std::string("expected a folder");
+         o.dataDir = v;
+         return std::string();
+       }},
+      {"--content-dir", true,
+       [](Options& o, const std::string& v) {
+         if (v.empty()) return std::string("expected a folder");
+         o.contentDir = v;
+         return std::string();
+       }},
+      {"--seed", true,
+       [](Options& o, const std::string& v) {
+         uint64_t n = 0;
+         auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+         if (ec != std::errc() || p != v.data() + v.size() || v.empty())
+           return std::string("expected a non-negative whole number");
+         o.seed = n;
+         return std::string();
+       }},
+      {"--level", true, [](Options& o, const std::string& v) { return IntFlag(v, 1, 100000, o.level); }},
+      {"--levels", true, [](Options& o, const std::string& v) { return IntFlag(v, 1, 100000, o.levels); }},
+      {"--frames", true, [](Options& o, const std::string& v) { return IntFlag(v, 1, 10000000, o.frames); }},
+      {"--seconds", true,
+       [](Options& o, const std::string& v) {
+         if (!ParseDouble(v, 0, o.seconds) || o.seconds <= 0) return std::string("expected a positive number");
+         return std::string();
+       }},
+      {"--report", true,
+       [](Options& o, const std::string& v) {
+         if (v.empty()) return std::string("expected a file name");
+         o.report = v;
+         return std::string();
+       }},
+      {"--screenshot", true,
+       [](Options& o, const std::string& v) {
+         if (v.empty()) return std::string("expected a file name");
+         o.screenshot = v;
+         return std::string();
+       }},
+      {"--window", true,
+       [](Options& o, const std::string& v) {
+         size_t x = v.find_first_of("xX");
+         long long w, h;
+         if (x == std::string::npos || !ParseInt(v.substr(0, x), 64, 16384, w) ||
+             !ParseInt(v.substr(x + 1), 64, 16384, h))
+           return std::string("expected WIDTHxHEIGHT, each from 64 to 16384, such as 540x960");
+         o.windowWidth = static_cast<int>(w);
+         o.windowHeight = static_cast<int>(h);
+         return std::string();
+       }},
+  };
+  return flags;
+}
+
+}  // namespace
+
+ParseResult ParseArgs(const std::vector<std::string>& args) {
+  ParseResult r;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool inlineValue = false;
+    if (arg.rfind("--", 0) == 0) {
+      size_t eq = arg.find('=');
+      if (eq != std::string::npos) {
+        value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+        inlineValue = true;
+      }
+    }
+    const Flag* flag = nullptr;
+    for (const Flag& f : Flags())
+      if (arg == f.name) flag = &f;
+    if (!flag) {
+      r.error = arg.rfind("-", 0) == 0 ? "unrecognized option '" + args[i] + "'"
+                                       : "unexpected argument '" + args[i] + "'";
+      return r;
+    }
+    if (!flag->takesValue) {
+      if (inlineValue) {
+        r.error = "option '" + arg + "' doesn't allow an argument";
+        return r;
+      }
+    } else if (!inlineValue) {
+      if (i + 1 >= args.size()) {
+        r.error = "option '" + arg + "' requires an argument";
+        return r;
+      }
+      value = args[++i];
+    }
+    std::string why = flag->apply(r.options, value);
+    if (!why.empty()) {
+      r.error = "invalid value '" + value + "' for " + arg + ": " + why;
+      return r;
+    }
+  }
+  if (!r.options.screenshot.empty() && r.options.frames == 0) r.options.frames = 3;
+  if (r.options.frames > 0 && r.options.screenshot.empty()) {
+    r.error = "option '--frames' needs '--screenshot FILE'";
+    return r;
+  }
+  return r;
+}
+
+std::string UsageText() {
+  return R"(Usage: junkyard [OPTION]...
+Scrape junk cars, sell the frags, upgrade, and move on level by level.
+
+Without a display (or with --headless) the game runs without a window.
+
+  --headless            run without a window, as fast as the machine allows
+  --autoplay            let the bot play through the same joystick input a finger gives
+  --data-dir DIR        keep saved progress in DIR (default $XDG_DATA_HOME/junkyard)
+  --content-dir DIR     read scenes and tuning from DIR (default: the installed content)
+  --seed S              seed of the random generator (default 1)
+  --level N             start in level N, skipping the road map
+  --levels N            stop after passing N levels
+  --seconds S           stop after S simulated seconds
+  --report FILE         write a JSON report of the run to FILE
+  --screenshot FILE     render, write a PNG of the window to FILE and exit
+  --frames N            frames to render before the screenshot (default 3)
+  --window WxH          window size in pixels (default 540x960)
+  --help                display this help and exit
+  --version             output version information and exit
+
+Exit status: 0 on success, 1 on a runtime failure, 2 on a bad command line.
+)";
+}
+
+std::string VersionText() {
+#ifdef JUNK_VERSION
+  return std::string("junkyard ") + JUNK_VERSION + "\n";
+#else
+  return "junkyard\n";
+#endif
+}
+
+}  // namespace junk::app

@@ -1,0 +1,37 @@
+// Command-line flags of the junkyard executable (GNU style: --flag VALUE or --flag=VALUE).
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace junk::app {
+
+struct Options {
+  bool headless = false;
+  bool autoplay = false;
+  std::optional<std::string> dataDir;
+  std::string contentDir;
+  uint64_t seed = 1;
+  int level = 0;             // 0: start on the road map as a player would
+  int levels = 0;            // 0: no limit
+  double seconds = 0;        // 0: no limit (simulated seconds)
+  std::string report;        // JSON report path, empty for none
+  std::string screenshot;    // PNG path, empty for none
+  int frames = 0;            // frames to render before the screenshot
+  int windowWidth = 540;
+  int windowHeight = 960;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line is fine
+};
+
+ParseResult ParseArgs(const std::vector<std::string>& args);
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace junk::app

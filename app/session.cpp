@@ -1,0 +1,184 @@
+#include "app/session.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "game/bootstrap.h"
+#include "game/core/run_stats.h"
+
+namespace junk::app {
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnStopSignal(int) { g_stop = 1; }
+}  // namespace
+
+void InstallStopSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool StopSignalled() { return g_stop != 0; }
+
+double PeakRssMb() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+Session::Session(Options opts) : opts_(std::move(opts)) {
+  if (opts_.contentDir.empty()) {
+#ifdef JUNK_DEFAULT_CONTENT_DIR
+    opts_.contentDir = JUNK_DEFAULT_CONTENT_DIR;
+#else
+    opts_.contentDir = "content";
+#endif
+  }
+}
+
+Session::~Session() { Quit(); }
+
+bool Session::Init(std::string& error) {
+  EngineConfig cfg;
+  cfg.seed = opts_.seed;
+  engine_ = std::make_unique<Engine>(cfg);
+  GameConfig game;
+  game.contentDir = opts_.contentDir;
+  game.startLevel = opts_.level;
+  game.autoplay = opts_.autoplay;
+  InstallGame(*engine_, game);
+  if (!engine_->scenes().LoadScene(kMainScene, LoadSceneMode::Single)) {
+    error = "the main scene could not be loaded";
+    return false;
+  }
+  started_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+void Session::Step(float dt) {
+  auto t0 = std::chrono::steady_clock::now();
+  engine_->Step(dt);
+  auto t1 = std::chrono::steady_clock::now();
+  frameCostMicros_.push_back(std::chrono::duration<float, std::micro>(t1 - t0).count());
+  ++frames_;
+}
+
+bool Session::ShouldStop() const {
+  if (StopSignalled() || engine_->quitRequested()) return true;
+  if (opts_.seconds > 0 && simulatedSeconds() + 1e-9 >= opts_.seconds) return true;
+  if (opts_.levels > 0)
+    if (auto* s = engine_->Find<RunStats>(); s && s->levelsPassed >= opts_.levels) return true;
+  return false;
+}
+
+void Session::Quit() {
+  if (quit_ || !engine_) return;
+  quit_ = true;
+  engine_->Quit();
+}
+
+double Session::simulatedSeconds() const { return engine_ ? engine_->clock().unscaledTime : 0; }
+
+double Session::wallSeconds() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+}
+
+double Session::FrameCostMeanMicros() const {
+  if (frameCostMicros_.empty()) return 0;
+  double sum = 0;
+  for (float f : frameCostMicros_) sum += f;
+  return sum / static_cast<double>(frameCostMicros_.size());
+}
+
+double Session::FrameCostP99Micros() const {
+  if (frameCostMicros_.empty()) return 0;
+  std::vector<float> v = frameCostMicros_;
+  size_t k = std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * 0.99));
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+  return v[k];
+}
+
+std::string Session::ProgressLine() const {
+  const RunStats* s = engine_->Find<RunStats>();
+  std::ostringstream os;
+  os.setf(std::ios::fixed);
+  os.precision(0);
+  os << "t=" << simulatedSeconds() << "s frames=" << frames_;
+  if (s)
+    os << " level=" << s->currentLevel << " passed=" << s->levelsPassed << " scraped=" << s->fragsScraped
+       << " sold=" << s->fragsSold << " money=" << s->money << " upgrades=" << s->upgradesBought;
+  return os.str();
+}
+
+bool Session::WriteReport() const {
+  if (opts_.report.empty()) return true;
+  const RunStats* s = engine_->Find<RunStats>();
+  nlohmann::json j = {
+      {"levels_passed", s ? s->levelsPassed : 0},
+      {"simulated_seconds", simulatedSeconds()},
+      {"wall_seconds", wallSeconds()},
+      {"frames", frames_},
+      {"frame_cost_mean_us", FrameCostMeanMicros()},
+      {"frame_cost_p99_us", FrameCostP99Micros()},
+      {"peak_rss_mb", PeakRssMb()},
+      {"frags_scraped", s ? s->fragsScraped : 0},
+      {"frags_sold", s ? s->fragsSold : 0},
+      {"money", s ? s->money : 0.0},
+      {"gems", s ? s->gems : 0.0},
+      {"upgrades_bought", s ? s->upgradesBought : 0},
+      {"seed", opts_.seed},
+  };
+  std::string tmp = opts_.report + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << j.dump(2) << "\n";
+    if (!out) {
+      Log::Error("cannot write the report to '", opts_.report, "'");
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), opts_.report.c_str()) != 0) {
+    Log::Error("cannot write the report to '", opts_.report, "'");
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+int RunHeadless(const Options& opts) {
+  InstallStopSignals();
+  Session session(opts);
+  std::string error;
+  if (!session.Init(error)) {
+    Log::Error(error);
+    return 1;
+  }
+  const bool demo = opts.seconds == 0 && opts.levels == 0;
+  if (demo) Log::Info("junkyard: headless run; stop it with Ctrl+C");
+  const float dt = 1.f / 60.f;
+  double nextProgress = 10;
+  while (!session.ShouldStop()) {
+    session.Step(dt);
+    if (session.simulatedSeconds() >= nextProgress) {
+      std::printf("%s\n", session.ProgressLine().c_str());
+      std::fflush(stdout);
+      nextProgress += 10;
+    }
+  }
+  session.Quit();
+  std::printf("%s\n", session.ProgressLine().c_str());
+  return session.WriteReport() ? 0 : 1;
+}
+
+}  // namespace junk::app

@@ -1,0 +1,61 @@
+// One run of the game: the engine, the saved data folder, the content and the frame
+// stepping shared by the windowed and the headless front ends.
+#pragma once
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "engine/core/engine.h"
+
+namespace junk::app {
+
+class Session {
+ public:
+  explicit Session(Options opts);
+  ~Session();
+
+  /// Sets up the data folder, the content and the main scene. False with `error` set when
+  /// the game cannot start at all.
+  bool Init(std::string& error);
+  Engine& engine() { return *engine_; }
+  const Options& options() const { return opts_; }
+
+  /// Runs one frame and records its cost.
+  void Step(float dt);
+  /// True once a stop condition of the flags is met, a quit was requested or a signal came.
+  bool ShouldStop() const;
+  /// Saves as an app quit does (every component's OnApplicationQuit), once.
+  void Quit();
+
+  /// Writes the JSON report if --report was given. False with a log line on failure.
+  bool WriteReport() const;
+  /// One line of progress for the headless demo.
+  std::string ProgressLine() const;
+
+  double simulatedSeconds() const;
+  double wallSeconds() const;
+  uint64_t frames() const { return frames_; }
+  double FrameCostMeanMicros() const;
+  double FrameCostP99Micros() const;
+
+ private:
+  Options opts_;
+  std::unique_ptr<Engine> engine_;
+  std::chrono::steady_clock::time_point started_;
+  std::vector<float> frameCostMicros_;
+  uint64_t frames_ = 0;
+  bool quit_ = false;
+};
+
+/// Installs SIGINT/SIGTERM handlers that ask the running session to stop and save.
+void InstallStopSignals();
+bool StopSignalled();
+
+/// Peak resident memory of this process in MB.
+double PeakRssMb();
+
+int RunHeadless(const Options& opts);
+
+}  // namespace junk::app

@@ -1,0 +1,21 @@
+// Puts the game into an engine: the scene list, the prefabs and the main scene.
+#pragma once
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace junk {
+
+struct GameConfig {
+  std::string contentDir;  // folder with scenes/ and the tuning files
+  int startLevel = 0;      // 0: begin on the road map
+  bool autoplay = false;
+};
+
+/// Registers everything the game needs; call once, before loading the first scene.
+void InstallGame(Engine& engine, const GameConfig& config);
+
+/// Name of the persistent main scene (index 0 of the scene list).
+inline constexpr const char* kMainScene = "Main";
+
+}  // namespace junk
