@@ -43,8 +43,9 @@ struct LifeToken {
 class Object {
  public:
   Object() : life_(std::make_shared<detail::LifeToken>()) {}
-  Object(const Object&) = delete;
-  Object& operator=(const Object&) = delete;
+  /// A copy is a new object: it gets its own life token and is not being destroyed.
+  Object(const Object&) : Object() {}
+  Object& operator=(const Object&) { return *this; }
   virtual ~Object() { life_->alive = false; }
   const std::shared_ptr<detail::LifeToken>& LifeToken() const { return life_; }
   /// True from the Destroy call until the object is gone at the end of the frame.

@@ -93,6 +93,12 @@ void detail::WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_t
 // Scheduler ---------------------------------------------------------------------------------
 RoutineScheduler::~RoutineScheduler() { StopAll(nullptr); }
 
+size_t RoutineScheduler::WaitingCount() const {
+  size_t n = 0;
+  for (auto& s : waiting_) n += s && !s->finished;
+  return n;
+}
+
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine r) {
   if (!r.Valid()) return {};
   auto s = std::make_shared<RoutineState>();

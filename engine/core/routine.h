@@ -131,7 +131,8 @@ class RoutineScheduler {
   void RunUpdate();
   void RunEndOfFrame();
 
-  size_t WaitingCount() const { return waiting_.size(); }
+  /// Routines suspended on a wait (nested callers not counted).
+  size_t WaitingCount() const;
   Engine& engine() const { return engine_; }
 
   // used by the awaitables

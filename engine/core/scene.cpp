@@ -120,7 +120,7 @@ Scene* SceneManager::Build(const std::string& name, int index, LoadSceneMode mod
   if (mode == LoadSceneMode::Single) {
     std::vector<Scene*> old;
     for (auto& s : scenes_) old.push_back(s.get());
-    for (Scene* s : old) Unload(s);
+    for (Scene* s : old) Unload(s, false);
   }
   auto owned = std::make_unique<Scene>(name, index);
   Scene* scene = owned.get();
@@ -135,7 +135,7 @@ Scene* SceneManager::Build(const std::string& name, int index, LoadSceneMode mod
   return scene;
 }
 
-void SceneManager::Unload(Scene* s) {
+void SceneManager::Unload(Scene* s, bool pickActive) {
   for (GameObject* g : s->GetRootGameObjects()) {
     engine_.DestroyImmediate(g);
   }
@@ -147,7 +147,7 @@ void SceneManager::Unload(Scene* s) {
     graveyard_.push_back(std::move(*it));  // kept so that Scene pointers held elsewhere stay readable
     scenes_.erase(it);
   }
-  if (!active_) {
+  if (!active_ && pickActive) {
     for (auto& sc : scenes_)
       if (sc->loaded_) {
         active_ = sc.get();

@@ -99,7 +99,7 @@ class SceneManager {
     uint64_t frame;
   };
   Scene* Build(const std::string& name, int index, LoadSceneMode mode);
-  void Unload(Scene* s);
+  void Unload(Scene* s, bool pickActive = true);
   SceneBuilder BuilderFor(const std::string& name);
 
   Engine& engine_;

@@ -1,6 +1,7 @@
 // Test helpers: a component that records the callbacks it receives, and a fixture that
 // owns a fresh engine stepped at a fixed 1/60 s.
 #pragma once
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,6 +49,8 @@ class Probe : public Component {
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest() : engine(std::make_unique<Engine>()) {}
+  // The engine goes first, while journals kept by derived fixtures still exist.
+  void TearDown() override { engine.reset(); }
   Engine& E() { return *engine; }
   void Frames(int n) { engine->StepFrames(n, 1.f / 60.f); }
   GameObject* Make(const std::string& name = "obj", Transform* parent = nullptr) {
