@@ -37,6 +37,7 @@ Engine::~Engine() {
     for (EngineSystem* s : SortedSystems()) s->OnObjectDestroyed(*go);
   routines_.StopAll(nullptr);
   components_.clear();
+  for (auto& list : stepLists_) list.clear();
   pendingStart_.clear();
   pendingAwake_.clear();
   // Break the hierarchy links before freeing, so no destructor follows a freed parent.
@@ -96,6 +97,7 @@ void Engine::Register(GameObject*) {}
 void Engine::Register(Component* c) {
   c->engineIndex_ = static_cast<int32_t>(components_.size());
   components_.push_back(c);
+  for (auto& list : stepLists_) list.push_back(c);
   ++liveComponents_;
 }
 
@@ -188,7 +190,11 @@ void Engine::FreeObject(GameObject* root) {
   root->transform_.parent_ = nullptr;
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     GameObject* g = *it;
-    for (auto& c : g->components_) Forget(c.get());
+    for (auto& c : g->components_) {
+      Forget(c.get());
+      graveyard_.push_back(std::move(c));
+    }
+    g->components_.clear();
     g->transform_.children_.clear();
     g->transform_.parent_ = nullptr;
     int32_t idx = g->engineIndex_;
@@ -199,6 +205,8 @@ void Engine::FreeObject(GameObject* root) {
 }
 
 void Engine::Forget(Component* c) {
+  c->destroying_ = true;
+  c->MarkDead();
   components_[c->engineIndex_] = nullptr;
   --liveComponents_;
   ++holes_;
@@ -232,7 +240,10 @@ void Engine::Sweep() {
       GameObject& g = c->gameObject();
       Forget(c);
       auto it = std::find_if(g.components_.begin(), g.components_.end(), [c](auto& u) { return u.get() == c; });
-      if (it != g.components_.end()) g.components_.erase(it);
+      if (it != g.components_.end()) {
+        graveyard_.push_back(std::move(*it));
+        g.components_.erase(it);
+      }
     }
     auto objs = std::move(destroyQueue_);
     destroyQueue_.clear();
@@ -383,12 +394,28 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
 
 // The frame ----------------------------------------------------------------------------------
 template <typename F>
-void Engine::ForEachComponent(F&& f) {
-  const size_t n = components_.size();  // components added meanwhile wait for the next frame
+void Engine::RunStep(int step, uint8_t skipBit, F&& call) {
+  // Components that reached the base version of this step are dropped for good, and dead
+  // ones (still in the graveyard, so never freed memory) are dropped too. Components added
+  // meanwhile are appended past `n` and wait for the next frame.
+  std::vector<Component*>& list = stepLists_[step];
+  const size_t n = list.size();
+  size_t w = 0;
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->enabled_ && !c->destroying_ && c->owner_->activeInHierarchy_) f(c);
+    Component* c = list[i];
+    if (c->destroying_ && !c->LifeToken()->alive) continue;
+    if (c->skipSteps_ & skipBit) continue;
+    list[w++] = c;
+    if (c->started_ && c->enabled_ && !c->destroying_ && c->owner_->activeInHierarchy_) call(c);
   }
+  if (w < n) list.erase(list.begin() + static_cast<std::ptrdiff_t>(w), list.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void Engine::DropDeadFromStepLists() {
+  if (graveyard_.empty()) return;
+  for (auto& list : stepLists_)
+    std::erase_if(list, [](Component* c) { return c->destroying_ && !c->LifeToken()->alive; });
+  graveyard_.clear();
 }
 
 void Engine::RunFixedStep() {
@@ -396,9 +423,7 @@ void Engine::RunFixedStep() {
   clock_.fixedTime += clock_.fixedDeltaTime;
   float frameDelta = clock_.deltaTime;
   clock_.deltaTime = clock_.fixedDeltaTime;
-  ForEachComponent([](Component* c) {
-    if (!(c->skipSteps_ & Component::kSkipFixed)) c->FixedUpdate();
-  });
+  RunStep(kFixedList, Component::kSkipFixed, [](Component* c) { c->FixedUpdate(); });
   for (EngineSystem* s : SortedSystems()) s->FixedStep();
   routines_.RunFixedStep();
   clock_.deltaTime = frameDelta;
@@ -435,15 +460,11 @@ void Engine::Step(float realDt) {
   }
 
   RunStarts();
-  ForEachComponent([](Component* c) {
-    if (!(c->skipSteps_ & Component::kSkipUpdate)) c->Update();
-  });
+  RunStep(kUpdateList, Component::kSkipUpdate, [](Component* c) { c->Update(); });
   routines_.RunUpdate();
   for (EngineSystem* s : SortedSystems()) s->Update();
 
-  ForEachComponent([](Component* c) {
-    if (!(c->skipSteps_ & Component::kSkipLate)) c->LateUpdate();
-  });
+  RunStep(kLateList, Component::kSkipLate, [](Component* c) { c->LateUpdate(); });
   for (EngineSystem* s : SortedSystems()) s->LateUpdate();
 
   for (EngineSystem* s : SortedSystems()) s->Render();
@@ -453,6 +474,7 @@ void Engine::Step(float realDt) {
   Sweep();
   scenes_->ProcessPending();
   Sweep();
+  DropDeadFromStepLists();
 }
 
 void Engine::StepFrames(int n, float dt) {

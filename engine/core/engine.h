@@ -168,7 +168,9 @@ class Engine {
   void FreeObject(GameObject* go);
   void RunFixedStep();
   void RunStarts();
-  template <typename F> void ForEachComponent(F&& f);
+  enum { kUpdateList, kFixedList, kLateList };
+  template <typename F> void RunStep(int step, uint8_t skipBit, F&& call);
+  void DropDeadFromStepLists();
   std::vector<EngineSystem*> SortedSystems() const;
   GameObject* CloneTree(const GameObject& src, Transform* parent);
 
@@ -181,6 +183,8 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null holes until swept
   std::vector<Component*> components_;                // same
+  std::vector<Component*> stepLists_[3];              // who still overrides Update / FixedUpdate / LateUpdate
+  std::vector<std::unique_ptr<Component>> graveyard_; // freed at the end of the frame, after the lists drop them
   std::vector<Component*> pendingStart_;
   std::vector<Component*> pendingAwake_;
   int batchDepth_ = 0;

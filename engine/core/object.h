@@ -52,6 +52,8 @@ class Object {
   bool IsDestroying() const { return destroying_; }
 
  protected:
+  /// Weak handles stop resolving from now on, even if the memory lives a little longer.
+  void MarkDead() { life_->alive = false; }
   bool destroying_ = false;
   friend class Engine;
   friend class GameObject;

@@ -95,8 +95,15 @@ RoutineScheduler::~RoutineScheduler() { StopAll(nullptr); }
 
 size_t RoutineScheduler::WaitingCount() const {
   size_t n = 0;
-  for (auto& s : waiting_) n += s && !s->finished;
+  for (auto& list : waiting_)
+    for (auto& s : list) n += s && !s->finished;
   return n;
+}
+
+int RoutineScheduler::ListFor(WaitKind k) {
+  if (k == WaitKind::FixedStep) return 0;
+  if (k == WaitKind::EndOfFrame) return 2;
+  return 1;
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine r) {
@@ -118,7 +125,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine r) {
 
 void RoutineScheduler::Park(const std::shared_ptr<RoutineState>& s) {
   s->parkedFrame = engine_.clock().frameCount;
-  waiting_.push_back(s);
+  waiting_[ListFor(s->kind)].push_back(s);
 }
 
 void RoutineScheduler::Destroy(RoutineState& s) {
@@ -179,12 +186,14 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& s) {
 void RoutineScheduler::StopAll(const Component* owner) {
   if (owner && owner->routineCount_ == 0) return;
   std::vector<std::shared_ptr<RoutineState>> victims;
-  for (auto& s : waiting_)
-    if (s && !s->finished && (owner == nullptr || s->owner == owner)) victims.push_back(s);
+  for (auto& list : waiting_)
+    for (auto& s : list)
+      if (s && !s->finished && (owner == nullptr || s->owner == owner)) victims.push_back(s);
   for (auto cur = current_; cur; cur = cur->parent)
     if (!cur->finished && (owner == nullptr || cur->owner == owner)) victims.push_back(cur);
   for (auto& s : victims) Stop(s);
-  if (!owner) waiting_.clear();
+  if (!owner)
+    for (auto& list : waiting_) list.clear();
 }
 
 bool RoutineScheduler::Ready(RoutineState& s) const {
@@ -201,18 +210,21 @@ bool RoutineScheduler::Ready(RoutineState& s) const {
   }
 }
 
-void RoutineScheduler::Pass(bool (*match)(WaitKind)) {
+void RoutineScheduler::Pass(int listIndex) {
+  std::vector<std::shared_ptr<RoutineState>>& list = waiting_[listIndex];
   const uint64_t frame = engine_.clock().frameCount;
-  const size_t n = waiting_.size();
+  const size_t n = list.size();
   size_t w = 0;
   for (size_t i = 0; i < n; ++i) {
-    std::shared_ptr<RoutineState> s = std::move(waiting_[i]);
-    if (s->finished) continue;
+    RoutineState* s = list[i].get();
+    if (!s || s->finished) continue;
     bool sameFrameOk = s->kind == WaitKind::EndOfFrame || s->kind == WaitKind::FixedStep;
-    if (!match(s->kind) || (!sameFrameOk && s->parkedFrame == frame) || !Ready(*s)) {
-      waiting_[w++] = std::move(s);
+    if ((!sameFrameOk && s->parkedFrame == frame) || !Ready(*s)) {
+      if (w != i) list[w] = std::move(list[i]);
+      ++w;
       continue;
     }
+    std::shared_ptr<RoutineState> keep = std::move(list[i]);
     if (s->kind == WaitKind::Scaled) {
       s->carryScaled = s->resumeAt;
       s->carryReal = -1;
@@ -223,24 +235,15 @@ void RoutineScheduler::Pass(bool (*match)(WaitKind)) {
       s->carryScaled = s->carryReal = -1;
     }
     s->pred = nullptr;
-    Resume(s);  // may park again: appended past n
+    Resume(keep);  // may park again: appended past n
   }
-  const size_t end = std::min(n, waiting_.size());
+  const size_t end = std::min(n, list.size());
   if (w < end)
-    waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(w), waiting_.begin() + static_cast<std::ptrdiff_t>(end));
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(w), list.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
-void RoutineScheduler::RunFixedStep() {
-  Pass([](WaitKind k) { return k == WaitKind::FixedStep; });
-}
-void RoutineScheduler::RunUpdate() {
-  Pass([](WaitKind k) {
-    return k == WaitKind::Scaled || k == WaitKind::Realtime || k == WaitKind::NextFrame || k == WaitKind::Until ||
-           k == WaitKind::While;
-  });
-}
-void RoutineScheduler::RunEndOfFrame() {
-  Pass([](WaitKind k) { return k == WaitKind::EndOfFrame; });
-}
+void RoutineScheduler::RunFixedStep() { Pass(0); }
+void RoutineScheduler::RunUpdate() { Pass(1); }
+void RoutineScheduler::RunEndOfFrame() { Pass(2); }
 
 }  // namespace junk

@@ -142,12 +142,14 @@ class RoutineScheduler {
   std::shared_ptr<detail::RoutineState> Current() const { return current_; }
 
  private:
-  void Pass(bool (*match)(detail::WaitKind));
+  static int ListFor(detail::WaitKind k);
+  void Pass(int listIndex);
   bool Ready(detail::RoutineState& s) const;
   void Destroy(detail::RoutineState& s);
 
   Engine& engine_;
-  std::vector<std::shared_ptr<detail::RoutineState>> waiting_;
+  // Suspended routines by the pass that resumes them: fixed step, update, end of frame.
+  std::vector<std::shared_ptr<detail::RoutineState>> waiting_[3];
   std::shared_ptr<detail::RoutineState> current_;
   uint64_t nextId_ = 0;
 };
