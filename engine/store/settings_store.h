@@ -1,0 +1,88 @@
+// The settings store: every setting and every piece of saved progress, as typed key-value
+// rows in SQLite. Reads come from memory; every write is committed at once, so a crash or a
+// killed process keeps everything written before it.
+//
+// Type rules for reads: a key read with its own type gives its value; an int key read as a
+// float gives the int converted (ints are exact up to 2^24); any other mismatch gives the
+// default, like an absent key.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace junk {
+
+class SettingsStore {
+ public:
+  enum class Type { Int = 0, Float = 1, String = 2 };
+
+  SettingsStore();
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  /// Opens (or creates) the store file. A damaged file is moved aside with one log line and
+  /// a fresh file is used; if no file can be used at all the store lives in memory. Returns
+  /// false only in that last case. Values held before the call are replaced by the file's.
+  bool Open(const std::string& path, int busyTimeoutMs = 2000);
+  /// A store that lives in memory only (tests, or before the data folder is known).
+  void OpenInMemory();
+  /// Closes the file; the store keeps working in memory until opened again.
+  void Close();
+  /// The file in use, empty when in memory.
+  const std::string& path() const { return path_; }
+  /// True when writes go to a file.
+  bool persistent() const { return db_ != nullptr && !path_.empty(); }
+  /// Where a damaged file was moved by the last Open, empty if none was.
+  const std::string& movedAsidePath() const { return movedAside_; }
+
+  int GetInt(const std::string& key, int defaultValue = 0) const;
+  float GetFloat(const std::string& key, float defaultValue = 0.f) const;
+  std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+  void SetInt(const std::string& key, int value);
+  void SetFloat(const std::string& key, float value);
+  void SetString(const std::string& key, const std::string& value);
+  bool HasKey(const std::string& key) const;
+  /// The stored type of a key; meaningful only when HasKey(key).
+  Type TypeOf(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+  /// Every key, sorted.
+  std::vector<std::string> Keys() const;
+
+  /// Writes that failed and are not yet on disk (they are retried with the next write).
+  size_t unsavedCount() const { return unsaved_.size() + (unsavedWipe_ ? 1 : 0); }
+  /// Retries unsaved writes now; true when nothing is left unsaved.
+  bool Flush();
+
+ private:
+  using Value = std::variant<int64_t, double, std::string>;
+  enum class OpenResult { Ok, Damaged, Unusable };
+
+  OpenResult OpenFile(const std::string& path, int busyTimeoutMs, std::string* problem);
+  OpenResult LoadRows(std::string* problem);
+  void CloseDb();
+  void Persist(const std::string& key);
+  bool WriteRow(const std::string& key);
+  bool WipeRows();
+  void ReportWriteFailure(const std::string& what);
+
+  std::unordered_map<std::string, Value> values_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* erase_ = nullptr;
+  sqlite3_stmt* wipe_ = nullptr;
+  std::string path_;
+  std::string movedAside_;
+  std::unordered_set<std::string> unsaved_;
+  bool unsavedWipe_ = false;
+  bool writeFailureReported_ = false;
+};
+
+}  // namespace junk
