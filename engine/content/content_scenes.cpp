@@ -1,0 +1,416 @@
+// The content scene reader.
+//
+// A scene file is a JSON object with an "objects" array; each entry is one object:
+//
+//   {"objects": [
+//     {"prefab": "Frag",               prefab registered on the engine (or "include", or neither)
+//      "name": "Frag_12",              overrides the name the prefab gave
+//      "position": [x, y, z],          local, relative to the parent entry
+//      "rotation": [ex, ey, ez],       local Euler degrees (yaw Y * pitch X * roll Z)
+//      "scale": [sx, sy, sz] or s,
+//      "active": true,
+//      "tag": "GroundFrag",
+//      "layer": "StoneFrag" or 6,      a layer name or a number 0..31 (this object only)
+//      "params": {...},                handed to the prefab factory as they are
+//      "children": [ ...entries... ],  built under this object after it
+//      "grid": {"count": [nx, ny, nz] or n, "step": [dx, dy, dz]}   repeats the entry
+//     },
+//     {"include": "Props/Fence", "position": [0, 0, 5]},
+//     {"name": "Group", "children": [...]}
+//   ]}
+//
+// - Fields that are absent keep what the prefab built (a prefab may scale its own root).
+// - "include" names another file under scenes/ (without ".json"); its objects become
+//   children of an object named after the entry ("name", else the included name).
+// - An entry with neither "prefab" nor "include" is an empty object (a group).
+// - A "grid" makes nx*ny*nz copies at position + (i*dx, j*dy, k*dz), named "<name> (n)".
+//   Copies are identical otherwise, so it is no use for objects that need distinct ids.
+// - Keys starting with "_" are comments. Any other unknown key is an error, so a misspelled
+//   "postion" cannot silently put an object at the origin.
+//
+// Errors: a file that is missing, not JSON, or has no "objects" array fails the whole load.
+// A bad entry is skipped (with its children) and reported as
+//   <file>: objects[3].children[0]: unknown prefab "Fragg"
+// and the rest of the file still loads. Nesting, includes, grid copies and the object count
+// are bounded (see Limits), so no file can hang the game or exhaust its memory.
+#include "engine/content/content_scenes.h"
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/core/log.h"
+#include "engine/store/files.h"
+
+namespace junk {
+
+namespace ContentScenes {
+
+namespace {
+
+using nlohmann::json;
+
+// A scene or include name: a relative path of plain names, never leaving scenes/.
+bool IsSafeName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+  for (auto& part : std::filesystem::path(name))
+    if (part == ".." || part == "." || part.empty()) return false;
+  return name.find('\\') == std::string::npos;
+}
+
+bool ReadVec3(const json& v, Vec3* out) {
+  if (!v.is_array() || v.size() != 3) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!v[i].is_number()) return false;
+    double d = v[i].get<double>();
+    // Out-of-range literals (1e999) parse as infinity; a transform must stay finite.
+    if (!std::isfinite(d) || std::fabs(d) > 1e9) return false;
+    (*out)[i] = static_cast<float>(d);
+  }
+  return true;
+}
+
+// One entry, read and checked before anything is built, so a bad entry makes nothing.
+struct Entry {
+  std::string prefab, include, name, tag;
+  bool hasName = false, hasTag = false;
+  std::optional<Vec3> position, rotation, scale;
+  std::optional<bool> active;
+  std::optional<int> layer;
+  const json* params = nullptr;
+  const json* children = nullptr;
+  int gridCount[3] = {1, 1, 1};
+  Vec3 gridStep{0, 0, 0};
+  bool grid = false;
+};
+
+class Builder {
+ public:
+  Builder(Engine& e, std::string contentDir, const Limits& limits)
+      : engine_(e), contentDir_(std::move(contentDir)), limits_(limits) {}
+
+  void BuildList(const json& objects, const std::string& file, const std::string& where, Transform* parent,
+                 int depth) {
+    for (size_t i = 0; i < objects.size() && !full_; ++i)
+      BuildEntry(objects[i], file, where + "[" + std::to_string(i) + "]", parent, depth);
+  }
+
+  BuildReport report;
+  std::vector<std::string> includeStack;
+
+ private:
+  void Error(const std::string& file, const std::string& where, const std::string& message) {
+    std::string line = file + ": " + where + ": " + message;
+    Log::Error(line);
+    report.errors.push_back(std::move(line));
+  }
+
+  // Fills `e`; returns the reason the entry is unusable, empty when it is fine.
+  std::string Parse(const json& j, Entry& e) {
+    if (!j.is_object()) return "must be an object";
+    static const std::set<std::string> known = {"prefab", "include", "name",     "position", "rotation", "scale",
+                                                "active", "tag",     "layer",    "params",   "children", "grid"};
+    for (auto& [key, value] : j.items())
+      if (!key.empty() && key[0] != '_' && !known.count(key)) return "unknown key \"" + key + "\"";
+    if (j.contains("prefab")) {
+      if (!j["prefab"].is_string()) return "prefab must be a prefab name (a string)";
+      e.prefab = j["prefab"].get<std::string>();
+      if (!engine_.HasPrefab(e.prefab)) return "unknown prefab \"" + e.prefab + "\"";
+    }
+    if (j.contains("include")) {
+      if (!e.prefab.empty()) return "an entry cannot have both \"prefab\" and \"include\"";
+      if (!j["include"].is_string() || !IsSafeName(j["include"].get<std::string>()))
+        return "include must name a scene file under scenes/ (a string)";
+      e.include = j["include"].get<std::string>();
+    }
+    if (j.contains("name")) {
+      if (!j["name"].is_string()) return "name must be a string";
+      e.name = j["name"].get<std::string>();
+      e.hasName = true;
+    }
+    Vec3 v;
+    if (j.contains("position")) {
+      if (!ReadVec3(j["position"], &v)) return "position must be 3 numbers";
+      e.position = v;
+    }
+    if (j.contains("rotation")) {
+      if (!ReadVec3(j["rotation"], &v)) return "rotation must be 3 numbers (Euler degrees)";
+      e.rotation = v;
+    }
+    if (j.contains("scale")) {
+      const json& s = j["scale"];
+      if (s.is_number() && std::isfinite(s.get<double>())) {
+        e.scale = Vec3(s.get<float>());
+      } else if (ReadVec3(s, &v)) {
+        e.scale = v;
+      } else {
+        return "scale must be a number or 3 numbers";
+      }
+    }
+    if (j.contains("active")) {
+      if (!j["active"].is_boolean()) return "active must be true or false";
+      e.active = j["active"].get<bool>();
+    }
+    if (j.contains("tag")) {
+      if (!j["tag"].is_string() || j["tag"].get<std::string>().empty()) return "tag must be a non-empty string";
+      e.tag = j["tag"].get<std::string>();
+      e.hasTag = true;
+    }
+    if (j.contains("layer")) {
+      const json& l = j["layer"];
+      if (l.is_string()) {
+        int index = Layers::NameToLayer(l.get<std::string>());
+        if (index < 0) return "unknown layer \"" + l.get<std::string>() + "\"";
+        e.layer = index;
+      } else if (l.is_number_integer() && l.get<int64_t>() >= 0 && l.get<int64_t>() <= 31) {
+        e.layer = l.get<int>();
+      } else {
+        return "layer must be a layer name or a number from 0 to 31";
+      }
+    }
+    if (j.contains("params")) {
+      if (!j["params"].is_object()) return "params must be an object";
+      e.params = &j["params"];
+    }
+    if (j.contains("children")) {
+      if (!j["children"].is_array()) return "children must be an array";
+      e.children = &j["children"];
+    }
+    if (j.contains("grid")) return ParseGrid(j["grid"], e);
+    return "";
+  }
+
+  std::string ParseGrid(const json& g, Entry& e) {
+    const char* shape = "grid must be {\"count\": n or [nx, ny, nz], \"step\": [dx, dy, dz]}";
+    if (!g.is_object() || !g.contains("count") || !g.contains("step")) return shape;
+    for (auto& [key, value] : g.items())
+      if (key != "count" && key != "step" && (key.empty() || key[0] != '_')) return shape;
+    const json& c = g["count"];
+    auto count = [](const json& n, int* out) {
+      if (!n.is_number_integer() || n.get<int64_t>() < 1 || n.get<int64_t>() > 1000000) return false;
+      *out = n.get<int>();
+      return true;
+    };
+    if (c.is_array() && c.size() == 3) {
+      for (int i = 0; i < 3; ++i)
+        if (!count(c[i], &e.gridCount[i])) return "grid.count must be whole numbers of at least 1";
+    } else if (!count(c, &e.gridCount[0])) {
+      return "grid.count must be a whole number of at least 1, or 3 of them";
+    }
+    if (!ReadVec3(g["step"], &e.gridStep)) return "grid.step must be 3 numbers";
+    uint64_t copies = uint64_t(e.gridCount[0]) * uint64_t(e.gridCount[1]) * uint64_t(e.gridCount[2]);
+    if (copies > limits_.maxGridCopies)
+      return "grid makes " + std::to_string(copies) + " copies, more than the " +
+             std::to_string(limits_.maxGridCopies) + " allowed";
+    e.grid = true;
+    return "";
+  }
+
+  // Counts one more object; false (reported once) when the load has made too many.
+  bool Reserve(const std::string& file, const std::string& where) {
+    if (report.objects < limits_.maxObjects) {
+      ++report.objects;
+      return true;
+    }
+    if (!full_)
+      Error(file, where, "more than " + std::to_string(limits_.maxObjects) + " objects; the rest is skipped");
+    full_ = true;
+    return false;
+  }
+
+  void BuildEntry(const json& j, const std::string& file, const std::string& where, Transform* parent, int depth) {
+    if (depth > limits_.maxChildDepth) {
+      Error(file, where, "children nested deeper than " + std::to_string(limits_.maxChildDepth) + " levels");
+      return;
+    }
+    Entry e;
+    if (std::string why = Parse(j, e); !why.empty()) {
+      Error(file, where, why);
+      return;
+    }
+    int n = 0;
+    for (int z = 0; z < e.gridCount[2]; ++z)
+      for (int y = 0; y < e.gridCount[1]; ++y)
+        for (int x = 0; x < e.gridCount[0]; ++x, ++n) {
+          if (full_ || !Reserve(file, where)) return;
+          BuildCopy(e, file, where, parent, depth, e.gridStep * Vec3(float(x), float(y), float(z)), n);
+        }
+  }
+
+  void BuildCopy(const Entry& e, const std::string& file, const std::string& where, Transform* parent, int depth,
+                 const Vec3& offset, int copy) {
+    GameObject* go = nullptr;
+    if (!e.prefab.empty()) {
+      static const json kNoParams = json::object();
+      try {
+        go = engine_.Instantiate(e.prefab, e.params ? *e.params : kNoParams, parent);
+      } catch (const std::exception& ex) {
+        Error(file, where, "prefab \"" + e.prefab + "\" failed: " + ex.what());
+        return;
+      } catch (...) {
+        Error(file, where, "prefab \"" + e.prefab + "\" failed");
+        return;
+      }
+      if (!go) {
+        Error(file, where, "prefab \"" + e.prefab + "\" built nothing");
+        return;
+      }
+    } else {
+      go = engine_.CreateObject(e.hasName ? e.name : !e.include.empty() ? e.include : "GameObject", parent);
+    }
+    if (e.hasName) go->setName(e.name);
+    if (e.grid) go->setName(go->name() + " (" + std::to_string(copy) + ")");
+    Transform& t = go->transform();
+    if (e.position || e.grid) t.setLocalPosition(e.position.value_or(t.localPosition()) + offset);
+    if (e.rotation) t.setLocalEulerAngles(*e.rotation);
+    if (e.scale) t.setLocalScale(*e.scale);
+    if (e.hasTag) go->setTag(e.tag);
+    if (e.layer) go->setLayer(*e.layer);
+    if (!e.include.empty()) BuildInclude(e.include, file, where, &t);
+    if (e.children) BuildList(*e.children, file, where + ".children", &t, depth + 1);
+    // Deactivated last: the whole tree is built before anything decides to sleep.
+    if (e.active && !*e.active) go->SetActive(false);
+  }
+
+  void BuildInclude(const std::string& name, const std::string& file, const std::string& where, Transform* parent) {
+    std::string path = ScenePath(contentDir_, name);
+    if (std::find(includeStack.begin(), includeStack.end(), path) != includeStack.end()) {
+      Error(file, where, "include \"" + name + "\" includes itself");
+      return;
+    }
+    if (static_cast<int>(includeStack.size()) > limits_.maxIncludeDepth) {
+      Error(file, where, "includes nested deeper than " + std::to_string(limits_.maxIncludeDepth) + " levels");
+      return;
+    }
+    std::string error;
+    auto doc = ReadSceneFile(path, &error, limits_);
+    if (!doc) {
+      Error(file, where, "include \"" + name + "\": " + error);
+      return;
+    }
+    includeStack.push_back(path);
+    BuildList((*doc)["objects"], path, "objects", parent, 0);
+    includeStack.pop_back();
+  }
+
+  Engine& engine_;
+  std::string contentDir_;
+  Limits limits_;
+  bool full_ = false;
+};
+
+}  // namespace
+
+std::string ScenePath(const std::string& contentDir, const std::string& sceneName) {
+  return (std::filesystem::path(contentDir) / "scenes" / (sceneName + ".json")).string();
+}
+
+std::optional<nlohmann::json> ReadSceneFile(const std::string& path, std::string* error, const Limits& limits) {
+  if (!Files::Exists(path)) {
+    *error = path + ": file not found";
+    return std::nullopt;
+  }
+  auto text = Files::ReadAll(path, limits.maxFileBytes);
+  if (!text) {
+    *error = path + ": cannot be read (missing, unreadable or larger than " + std::to_string(limits.maxFileBytes) +
+             " bytes)";
+    return std::nullopt;
+  }
+  auto doc = Json::Parse(*text, path, error);
+  if (!doc) return std::nullopt;
+  if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
+    *error = path + ": no \"objects\" array";
+    return std::nullopt;
+  }
+  for (auto& [key, value] : doc->items())
+    if (key != "objects" && (key.empty() || key[0] != '_'))
+      Log::Warn(path, ": unknown key \"", key, "\" is ignored");
+  return doc;
+}
+
+BuildReport Build(Engine& engine, const nlohmann::json& document, const std::string& fileName,
+                  const std::string& contentDir, Transform* parent, const Limits& limits) {
+  Builder b(engine, contentDir, limits);
+  if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
+    std::string line = fileName + ": no \"objects\" array";
+    Log::Error(line);
+    b.report.errors.push_back(line);
+    return b.report;
+  }
+  b.includeStack.push_back(fileName);
+  b.BuildList(document["objects"], fileName, "objects", parent, 0);
+  return b.report;
+}
+
+void Install(Engine& engine, const std::string& contentDir, Limits limits) {
+  engine.scenes().SetFallbackBuilder([&engine, contentDir, limits](const std::string& name) -> SceneBuilder {
+    if (!IsSafeName(name)) {
+      Log::Error("scene '", name, "' is not a content scene name");
+      return {};
+    }
+    std::string path = ScenePath(contentDir, name);
+    std::string error;
+    auto doc = ReadSceneFile(path, &error, limits);
+    if (!doc) {
+      Log::Error(error);
+      return {};
+    }
+    auto shared = std::make_shared<const nlohmann::json>(std::move(*doc));
+    return [&engine, shared, path, contentDir, limits](Scene&) {
+      BuildReport r = Build(engine, *shared, path, contentDir, nullptr, limits);
+      if (!r.errors.empty())
+        Log::Warn(path, ": ", r.errors.size(), " entr", r.errors.size() == 1 ? "y" : "ies",
+                  " skipped; the rest is loaded");
+    };
+  });
+}
+
+// The scene list ------------------------------------------------------------------------------
+std::optional<std::vector<std::string>> ReadSceneList(const std::string& path, const Limits& limits) {
+  auto fail = [&](const std::string& why) {
+    Log::Error(path, ": ", why, "; the scene list is not changed");
+    return std::nullopt;
+  };
+  if (!Files::Exists(path)) return fail("file not found");
+  auto text = Files::ReadAll(path, limits.maxFileBytes);
+  if (!text) return fail("cannot be read");
+  std::string error;
+  auto doc = Json::Parse(*text, path, &error);
+  if (!doc) {
+    Log::Error(error, "; the scene list is not changed");
+    return std::nullopt;
+  }
+  if (!doc->is_array()) return fail("must be an array of scene names");
+  if (doc->size() > limits.maxListedScenes)
+    return fail("lists " + std::to_string(doc->size()) + " scenes, more than the " +
+                std::to_string(limits.maxListedScenes) + " allowed");
+  std::vector<std::string> names;
+  for (size_t i = 0; i < doc->size(); ++i) {
+    const json& n = (*doc)[i];
+    std::string where = path + ": [" + std::to_string(i) + "]: ";
+    if (!n.is_string() || !IsSafeName(n.get<std::string>())) {
+      Log::Error(where, "must be a scene name (a non-empty string); skipped");
+      continue;
+    }
+    if (std::find(names.begin(), names.end(), n.get<std::string>()) != names.end()) {
+      Log::Error(where, "\"", n.get<std::string>(), "\" is listed twice; skipped");
+      continue;
+    }
+    names.push_back(n.get<std::string>());
+  }
+  if (names.empty()) return fail("names no scene");
+  return names;
+}
+
+bool LoadSceneList(Engine& engine, const std::string& contentDir, const Limits& limits) {
+  auto names = ReadSceneList((std::filesystem::path(contentDir) / "scenes" / "list.json").string(), limits);
+  if (!names) return false;
+  engine.scenes().SetSceneList(std::move(*names));
+  return true;
+}
+
+}  // namespace ContentScenes
+
+}  // namespace junk

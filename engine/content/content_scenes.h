@@ -1,0 +1,60 @@
+// Content scenes: level files under <content>/scenes/ that list prefab instances, and the
+// scene list file. Loading a scene by name with no code builder reads <name>.json.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/engine.h"
+
+namespace junk {
+
+namespace ContentScenes {
+
+/// Bounds that keep a hostile or broken file from exhausting the game.
+struct Limits {
+  int maxChildDepth = 32;        // nesting of "children"
+  int maxIncludeDepth = 8;       // nesting of "include"
+  size_t maxObjects = 100000;    // objects made by one load, copies and includes counted
+  size_t maxGridCopies = 10000;  // copies made by one "grid"
+  size_t maxFileBytes = 16u << 20;
+  size_t maxListedScenes = 1000;
+};
+
+/// What one Build made, and the messages of the entries it skipped.
+struct BuildReport {
+  size_t objects = 0;
+  std::vector<std::string> errors;  // each already logged
+};
+
+/// Makes scenes without a registered builder load from <contentDir>/scenes/<name>.json.
+/// A missing or unreadable file, invalid JSON or a document without an "objects" array
+/// fails the load (AsyncOperation::failed) with one error line naming the file.
+/// Warning: the builder keeps a reference to `engine`; install it on the engine that owns it.
+void Install(Engine& engine, const std::string& contentDir, Limits limits = {});
+
+/// The file a content scene is read from.
+std::string ScenePath(const std::string& contentDir, const std::string& sceneName);
+
+/// Reads and checks a scene file; nullopt with `error` set ("<file>: ...") when unusable.
+std::optional<nlohmann::json> ReadSceneFile(const std::string& path, std::string* error, const Limits& limits = {});
+
+/// Builds the objects of a scene document in the active scene (under `parent` if given).
+/// Bad entries are skipped with a logged message naming the file and the entry.
+BuildReport Build(Engine& engine, const nlohmann::json& document, const std::string& fileName,
+                  const std::string& contentDir, Transform* parent = nullptr, const Limits& limits = {});
+
+/// Reads a scene list file (a JSON array of scene names). Bad entries are skipped with a
+/// message; nullopt (logged) when the file is missing, invalid or names no scene.
+std::optional<std::vector<std::string>> ReadSceneList(const std::string& path, const Limits& limits = {});
+
+/// Sets the engine's scene list from <contentDir>/scenes/list.json. On failure the list
+/// is left as it was and false is returned.
+bool LoadSceneList(Engine& engine, const std::string& contentDir, const Limits& limits = {});
+
+}  // namespace ContentScenes
+
+}  // namespace junk

@@ -1,0 +1,299 @@
+// Content scenes: a level file loaded through the scene manager builds its prefab tree with
+// transforms, params, tags and layers; broken files and entries give messages that name the
+// file and the entry, and never stop the rest from loading.
+#include "engine/content/content_scenes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "tests/engine/store/scratch.h"
+#include "tests/support/probe.h"
+
+namespace junk::test {
+namespace {
+
+const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures").string();
+
+bool Near(const Vec3& a, const Vec3& b) { return glm::length(a - b) < 1e-4f; }
+
+// A fresh engine with a test prefab, over a scratch content folder.
+class ContentSceneTest : public ScratchDir {
+ protected:
+  void SetUp() override {
+    ScratchDir::SetUp();
+    Layers::Define(8, "StoneFrag");
+    engine = std::make_unique<Engine>();
+    // "Crate" records what it was given and carries a lifecycle probe.
+    engine->RegisterPrefab("Crate", [this](Transform* parent, const nlohmann::json& params) {
+      GameObject* go = engine->CreateObject("Crate", parent);
+      go->AddComponent<Probe>(&journal, params.value("id", 0) ? std::to_string(params["id"].get<int>()) : "crate");
+      built.push_back({parent ? parent->gameObject().name() : "", params});
+      return go;
+    });
+    engine->RegisterPrefab("Broken", [](Transform*, const nlohmann::json&) -> GameObject* {
+      throw std::runtime_error("no mesh");
+    });
+    engine->RegisterPrefab("Nothing", [](Transform*, const nlohmann::json&) -> GameObject* { return nullptr; });
+  }
+  void TearDown() override {
+    engine.reset();
+    ScratchDir::TearDown();
+  }
+  void Frames(int n) { engine->StepFrames(n, 1.f / 60.f); }
+  SceneManager& Scenes() { return engine->scenes(); }
+  // Loads `name` from `contentDir` the way the game does and returns the finished handle.
+  AsyncHandle Load(const std::string& contentDir, const std::string& name) {
+    ContentScenes::Install(*engine, contentDir);
+    Scenes().SetSceneList({"Main", name});
+    AsyncHandle h = Scenes().LoadSceneAsync(name);
+    EXPECT_TRUE(h);
+    if (!h) return h;
+    Frames(1);
+    EXPECT_TRUE(h->isDone);
+    return h;
+  }
+  std::vector<std::string> RootNames(Scene* s) {
+    std::vector<std::string> out;
+    for (GameObject* g : s->GetRootGameObjects()) out.push_back(g->name());
+    return out;
+  }
+
+  std::unique_ptr<Engine> engine;
+  std::vector<std::string> journal;
+  struct Built {
+    std::string parent;
+    nlohmann::json params;
+  };
+  std::vector<Built> built;
+};
+
+TEST_F(ContentSceneTest, ALevelFileBuildsItsPrefabTree) {
+  LogCapture log;
+  AsyncHandle h = Load(kFixtures, "Yard");
+  ASSERT_TRUE(h && h->scene) << log.All();
+  EXPECT_FALSE(h->failed);
+  EXPECT_EQ(log.Errors(), 0) << log.All();
+  EXPECT_EQ(RootNames(h->scene), (std::vector<std::string>{"BigCrate", "Sleeping", "Row (0)", "Row (1)", "Row (2)",
+                                                            "Row (3)", "Row (4)", "Row (5)", "FenceA"}));
+
+  GameObject* big = engine->Find("BigCrate");
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->scene(), h->scene);
+  EXPECT_TRUE(Near(big->transform().position(), {1, 2, 3}));
+  EXPECT_TRUE(Near(big->transform().localScale(), {2, 2, 2}));
+  EXPECT_LT(Angle(big->transform().rotation(), Euler(0, 90, 0)), 1e-3f);
+  EXPECT_EQ(big->tag(), "GroundFrag");
+  EXPECT_EQ(big->layer(), 8);
+
+  // Children are local to their parent: rotated a quarter turn and doubled.
+  Transform* inner = big->transform().Find("Inner");
+  ASSERT_NE(inner, nullptr);
+  EXPECT_TRUE(Near(inner->position(), {1 + 2, 2, 3})) << inner->position().x;
+  Transform* marker = big->transform().Find("Marker");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_TRUE(Near(marker->localScale(), {1, 2, 3}));
+  EXPECT_EQ(marker->gameObject().layer(), 9);
+  EXPECT_EQ(marker->gameObject().components().size(), 0u) << "an entry without a prefab is a plain object";
+
+  // Params reach the factory unchanged, with the parent already made.
+  ASSERT_GE(built.size(), 2u);
+  EXPECT_EQ(built[0].params, (nlohmann::json{{"id", 7}, {"color", "red"}}));
+  EXPECT_EQ(built[0].parent, "");
+  EXPECT_EQ(built[1].params, (nlohmann::json{{"id", 8}}));
+  EXPECT_EQ(built[1].parent, "BigCrate") << "a child is built under its parent, already renamed";
+  EXPECT_EQ(built[3].params, nlohmann::json::object()) << "no params gives an empty object";
+
+  GameObject* sleeping = engine->Find("Sleeping");
+  EXPECT_EQ(sleeping, nullptr) << "inactive objects are not found by name";
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "9.Awake"), 0) << "an inactive entry is not woken";
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "7.Awake"), 1);
+
+  GameObject* row5 = engine->Find("Row (5)");
+  ASSERT_NE(row5, nullptr);
+  EXPECT_TRUE(Near(row5->transform().position(), {12, 0, 5}));
+
+  // The included fence sits under its entry, turned half around.
+  GameObject* fence = engine->Find("FenceA");
+  ASSERT_NE(fence, nullptr);
+  ASSERT_EQ(fence->transform().childCount(), 2);
+  EXPECT_EQ(fence->transform().GetChild(1)->gameObject().name(), "Post2");
+  EXPECT_TRUE(Near(fence->transform().GetChild(1)->position(), {-4, 0, 20}));
+}
+
+TEST_F(ContentSceneTest, CodeBuildersStillWinOverFiles) {
+  ContentScenes::Install(*engine, kFixtures);
+  Scenes().SetSceneList({"Yard"});
+  Scenes().RegisterBuilder("Yard", [this](Scene&) { engine->CreateObject("FromCode"); });
+  Scene* s = Scenes().LoadScene("Yard");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(RootNames(s), std::vector<std::string>{"FromCode"});
+}
+
+// Broken files ---------------------------------------------------------------------------------
+struct BrokenCase {
+  const char* name;
+  std::string text;                   // the scene file; "<missing>" for no file
+  bool fails;                         // the whole load fails
+  std::vector<std::string> messages;  // each must appear in one error line
+  std::vector<std::string> roots;     // root objects that still load
+};
+
+class BrokenSceneTest : public ContentSceneTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+std::string Nest(int levels) {
+  std::string s = "{\"name\": \"L0\"";
+  for (int i = 1; i <= levels; ++i) s += ", \"children\": [{\"name\": \"L" + std::to_string(i) + "\"";
+  for (int i = 1; i <= levels; ++i) s += "}]";
+  return s + "}";
+}
+
+TEST_P(BrokenSceneTest, GivesAMessageNamingTheFileAndEntry) {
+  const BrokenCase& c = GetParam();
+  if (c.text != "<missing>") Write("scenes/Level_1.json", c.text);
+  Write("scenes/Loop.json", R"({"objects": [{"include": "Loop"}]})");
+  Write("scenes/Ok.json", R"({"objects": [{"prefab": "Crate", "name": "FromInclude"}]})");
+  const std::string file = Path("scenes/Level_1.json");
+  LogCapture log;
+  AsyncHandle h = Load(dir, "Level_1");
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->failed, c.fails) << log.All();
+  for (auto& m : c.messages) EXPECT_EQ(log.Count({file + m}), 1) << "wanted: " << file << m << "\n" << log.All();
+  if (c.fails) return;
+  ASSERT_NE(h->scene, nullptr);
+  EXPECT_EQ(RootNames(h->scene), c.roots);
+  EXPECT_EQ(log.Errors(), static_cast<int>(c.messages.size())) << log.All();
+}
+
+const char* kTwoGood = R"({"prefab": "Crate", "name": "A"}, {"prefab": "Crate", "name": "B"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenSceneTest,
+    ::testing::Values(
+        BrokenCase{"MissingFile", "<missing>", true, {": file not found"}, {}},
+        BrokenCase{"NotJson", "{\"objects\": [\n  {\"prefab\": \"Crate\",}\n]}", true, {":2:22: "}, {}},
+        BrokenCase{"NoObjectsArray", R"({"object": []})", true, {": no \"objects\" array"}, {}},
+        BrokenCase{"ObjectsNotAnArray", R"({"objects": {"prefab": "Crate"}})", true, {": no \"objects\" array"}, {}},
+        BrokenCase{"TopLevelArray", R"([{"prefab": "Crate"}])", true, {": no \"objects\" array"}, {}},
+        BrokenCase{"TooDeepJson", "{\"objects\": " + std::string(5000, '[') + std::string(5000, ']') + "}", true,
+                   {": nested deeper than"}, {}},
+        BrokenCase{"UnknownPrefab",
+                   std::string(R"({"objects": [)") + kTwoGood + R"(, {"prefab": "Fragg"}, {"prefab": "Crate", "name": "C"}]})",
+                   false,
+                   {": objects[2]: unknown prefab \"Fragg\""},
+                   {"A", "B", "C"}},
+        BrokenCase{"BadChildPosition",
+                   R"({"objects": [{"prefab": "Crate", "name": "P", "children": [
+                       {"prefab": "Crate", "position": [1, 2]}, {"name": "Kept"}]}]})",
+                   false,
+                   {": objects[0].children[0]: position must be 3 numbers"},
+                   {"P"}},
+        BrokenCase{"BadFields",
+                   std::string(R"({"objects": [
+                       {"prefab": "Crate", "rotation": "north"},
+                       {"prefab": "Crate", "scale": [1, "2", 3]},
+                       {"prefab": "Crate", "layer": "Nowhere"},
+                       {"prefab": "Crate", "layer": 32},
+                       {"prefab": "Crate", "params": [1]},
+                       {"prefab": "Crate", "active": "yes"},
+                       {"prefab": "Crate", "postion": [0, 0, 0]},
+                       {"prefab": "Crate", "include": "Ok"},
+                       {"prefab": 3},
+                       7, )") + kTwoGood + "]}",
+                   false,
+                   {": objects[0]: rotation must be 3 numbers", ": objects[1]: scale must be a number or 3 numbers",
+                    ": objects[2]: unknown layer \"Nowhere\"", ": objects[3]: layer must be a layer name or a number",
+                    ": objects[4]: params must be an object", ": objects[5]: active must be true or false",
+                    ": objects[6]: unknown key \"postion\"", ": objects[7]: an entry cannot have both",
+                    ": objects[8]: prefab must be a prefab name", ": objects[9]: must be an object"},
+                   {"A", "B"}},
+        BrokenCase{"TooDeepChildren", "{\"objects\": [" + Nest(40) + ", {\"name\": \"After\"}]}", false,
+                   {": objects[0]" + [] {
+                      std::string s;
+                      for (int i = 0; i < 33; ++i) s += ".children[0]";
+                      return s;
+                    }() + ": children nested deeper than 32 levels"},
+                   {"L0", "After"}},
+        BrokenCase{"FactoryFails",
+                   std::string(R"({"objects": [{"prefab": "Broken"}, {"prefab": "Nothing"}, )") + kTwoGood + "]}",
+                   false,
+                   {": objects[0]: prefab \"Broken\" failed: no mesh", ": objects[1]: prefab \"Nothing\" built nothing"},
+                   {"A", "B"}},
+        BrokenCase{"Includes",
+                   std::string(R"({"objects": [{"include": "Missing"}, {"include": "../../etc/passwd"},
+                                               {"include": "Level_1"}, {"include": "Ok"}, )") +
+                       kTwoGood + "]}",
+                   false,
+                   {": objects[0]: include \"Missing\": ", ": objects[1]: include must name a scene file",
+                    ": objects[2]: include \"Level_1\" includes itself"},
+                   {"Missing", "Level_1", "Ok", "A", "B"}},
+        BrokenCase{"HugeGrid",
+                   std::string(R"({"objects": [{"prefab": "Crate", "grid": {"count": [1000, 1000, 1000], "step": [1, 0, 0]}},
+                                               {"prefab": "Crate", "grid": {"count": 0, "step": [1, 0, 0]}}, )") +
+                       kTwoGood + "]}",
+                   false,
+                   {": objects[0]: grid makes 1000000000 copies", ": objects[1]: grid.count must be"},
+                   {"A", "B"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContentSceneTest, AnIncludeLoopIsCutOff) {
+  Write("scenes/Loop.json", R"({"objects": [{"name": "Ring", "include": "Loop"}]})");
+  LogCapture log;
+  AsyncHandle h = Load(dir, "Loop");
+  ASSERT_TRUE(h && h->scene);
+  EXPECT_EQ(log.Count({"includes itself"}), 1) << log.All();
+  EXPECT_EQ(RootNames(h->scene), std::vector<std::string>{"Ring"});
+}
+
+TEST_F(ContentSceneTest, TheObjectBudgetStopsAFileThatMakesTooMuch) {
+  ContentScenes::Limits limits;
+  limits.maxObjects = 10;
+  nlohmann::json doc = nlohmann::json::parse(
+      R"({"objects": [{"prefab": "Crate", "grid": {"count": [5, 5, 1], "step": [1, 1, 0]}}, {"name": "Late"}]})");
+  LogCapture log;
+  Scene* s = Scenes().CreateScene("Budget");
+  Scenes().SetActiveScene(s);
+  ContentScenes::BuildReport r = ContentScenes::Build(*engine, doc, "big.json", dir, nullptr, limits);
+  EXPECT_EQ(r.objects, 10u);
+  EXPECT_EQ(s->GetRootGameObjects().size(), 10u);
+  ASSERT_EQ(r.errors.size(), 1u) << log.All();
+  EXPECT_EQ(r.errors[0], "big.json: objects[0]: more than 10 objects; the rest is skipped");
+}
+
+// The scene list --------------------------------------------------------------------------------
+TEST_F(ContentSceneTest, SceneListFileSetsTheList) {
+  ASSERT_TRUE(ContentScenes::LoadSceneList(*engine, kFixtures));
+  EXPECT_EQ(Scenes().sceneList(), (std::vector<std::string>{"Main", "Yard", "Level_1"}));
+}
+
+TEST_F(ContentSceneTest, BrokenSceneListsKeepTheOldListOrSkipBadNames) {
+  struct Case {
+    const char* name;
+    std::string text;  // "<missing>" for no file
+    std::vector<std::string> list;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"missing", "<missing>", {"Old"}, {"list.json: file not found"}},
+      {"bad JSON", "[\"Main\",", {"Old"}, {"list.json:1:"}},
+      {"not an array", R"({"scenes": ["Main"]})", {"Old"}, {"must be an array of scene names"}},
+      {"empty", "[]", {"Old"}, {"names no scene"}},
+      {"bad names skipped", R"(["Main", 3, "", "Level_1", "Main", "../x"])", {"Main", "Level_1"},
+       {"list.json: [1]: must be a scene name", "list.json: [2]: must be a scene name",
+        "list.json: [4]: \"Main\" is listed twice", "list.json: [5]: must be a scene name"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Path("scenes/list.json"));
+    if (c.text != "<missing>") Write("scenes/list.json", c.text);
+    Scenes().SetSceneList({"Old"});
+    LogCapture log;
+    EXPECT_EQ(ContentScenes::LoadSceneList(*engine, dir), c.list != std::vector<std::string>{"Old"});
+    EXPECT_EQ(Scenes().sceneList(), c.list);
+    for (auto& m : c.messages) EXPECT_EQ(log.Count({m}), 1) << m << "\n" << log.All();
+    EXPECT_EQ(log.Errors(), static_cast<int>(c.messages.size())) << log.All();
+  }
+}
+
+}  // namespace
+}  // namespace junk::test
