@@ -84,6 +84,7 @@ void Input::BeginFrame() {
 }
 
 bool Input::Apply(const Queued& q) {
+  if (q.kind == Kind::PointerDown || q.kind == Kind::PointerUp || q.kind == Kind::PointerMove) mousePresent_ = true;
   switch (q.kind) {
     case Kind::PointerDown: {
       if (!Valid(q.code)) return true;

@@ -99,6 +99,8 @@ class Input : public EngineSystem {
   Vec2 mousePosition() const { return mousePos_; }
   Vec2 mouseDelta() const { return mouseDelta_; }
   Vec2 scrollDelta() const { return scroll_; }
+  /// True once the backend has reported any mouse event (a phone never does).
+  bool mousePresent() const { return mousePresent_; }
 
   int touchCount() const { return static_cast<int>(touches_.size()); }
   /// The i-th touch this frame (in the order fingers came down). Out of range gives a default Touch.
@@ -163,6 +165,7 @@ class Input : public EngineSystem {
   std::vector<Touch> touches_;
   Vec2 mousePos_{0, 0}, mouseDelta_{0, 0}, scroll_{0, 0}, stick_{0, 0};
   ScreenInfo screen_;
+  bool mousePresent_ = false;
 };
 
 /// Free-function forms for call sites that read like the game's own scripts.
