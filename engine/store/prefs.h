@@ -20,6 +20,8 @@ class Prefs : public EngineSystem {
   SettingsStore& store() { return store_; }
 
   // Static helpers on the current engine's store --------------------------------------------
+  /// The current engine's store. Warning: creates the system on an engine without one; in
+  /// teardown and OnDestroy paths use engine.Find<Prefs>() instead.
   static SettingsStore& Store() { return Engine::Current().Get<Prefs>().store_; }
   static int GetInt(const std::string& key, int def = 0) { return Store().GetInt(key, def); }
   static float GetFloat(const std::string& key, float def = 0.f) { return Store().GetFloat(key, def); }

@@ -93,6 +93,9 @@ SettingsStore::OpenResult SettingsStore::OpenFile(const std::string& path, int b
   if (rc != SQLITE_OK) return fail(IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable);
   sqlite3_busy_timeout(db_, busyTimeoutMs);
   sqlite3_extended_result_codes(db_, 1);
+  // Until the file has passed the checks, closing must not fold the journal into it and
+  // delete the journal: for a damaged file both are kept aside as they were.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   // Everything is checked read-only first, so a damaged file is moved aside byte for byte
   // as it was found. The first statement reads the header: "file is not a database" shows
@@ -137,6 +140,7 @@ SettingsStore::OpenResult SettingsStore::OpenFile(const std::string& path, int b
   for (int i = 0; i < 3; ++i)
     if (sqlite3_prepare_v3(db_, sql[i], -1, SQLITE_PREPARE_PERSISTENT, out[i], nullptr) != SQLITE_OK)
       return fail(OpenResult::Unusable);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   path_ = path;
   return OpenResult::Ok;
 }

@@ -293,6 +293,20 @@ TEST_F(SettingsStoreTest, ASecondDamageNeverOverwritesTheFirstCopy) {
   EXPECT_EQ(contents, (std::vector<std::string>{"first damaged file", "second damaged file"}));
 }
 
+TEST_F(SettingsStoreTest, TheJournalOfADamagedFileGoesAsideWithIt) {
+  Write("settings.db", "not a database");
+  Write("settings.db-wal", "journal of the damaged file");
+  Write("settings.db-shm", "index");
+  LogCapture log;
+  Store s;
+  ASSERT_TRUE(s.Open(db()));
+  ASSERT_FALSE(s.movedAsidePath().empty());
+  EXPECT_EQ(Read(std::filesystem::path(s.movedAsidePath() + "-wal").filename().string()),
+            "journal of the damaged file");
+  s.SetInt("level", 2);
+  EXPECT_EQ(s.GetInt("level"), 2);
+}
+
 TEST_F(SettingsStoreTest, AnUnusablePathFallsBackToMemory) {
   LogCapture log;
   Store s;
