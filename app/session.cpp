@@ -9,7 +9,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/content/content_scenes.h"
 #include "engine/core/log.h"
+#include "engine/store/data_folder.h"
+#include "engine/store/prefs.h"
 #include "game/bootstrap.h"
 #include "game/core/run_stats.h"
 
@@ -52,8 +55,13 @@ bool Session::Init(std::string& error) {
   EngineConfig cfg;
   cfg.seed = opts_.seed;
   engine_ = std::make_unique<Engine>(cfg);
+  DataFolder::Result folder = DataFolder::Resolve(opts_.dataDir.value_or(""));
+  dataDir_ = folder.path;
+  engine_->Get<Prefs>().Open(dataDir_ + "/settings.db");
+  ContentScenes::Install(*engine_, opts_.contentDir);
   GameConfig game;
   game.contentDir = opts_.contentDir;
+  game.dataDir = dataDir_;
   game.startLevel = opts_.level;
   game.autoplay = opts_.autoplay;
   InstallGame(*engine_, game);

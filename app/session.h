@@ -21,6 +21,8 @@ class Session {
   bool Init(std::string& error);
   Engine& engine() { return *engine_; }
   const Options& options() const { return opts_; }
+  /// The folder holding the saved progress.
+  const std::string& dataDir() const { return dataDir_; }
 
   /// Runs one frame and records its cost.
   void Step(float dt);
@@ -42,6 +44,7 @@ class Session {
 
  private:
   Options opts_;
+  std::string dataDir_;
   std::unique_ptr<Engine> engine_;
   std::chrono::steady_clock::time_point started_;
   std::vector<float> frameCostMicros_;

@@ -8,6 +8,7 @@ namespace junk {
 
 struct GameConfig {
   std::string contentDir;  // folder with scenes/ and the tuning files
+  std::string dataDir;     // folder with the saved progress
   int startLevel = 0;      // 0: begin on the road map
   bool autoplay = false;
 };
