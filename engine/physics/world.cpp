@@ -1,0 +1,785 @@
+// PhysicsWorld: the Bullet world of one engine, the bookkeeping of bodies and colliders, the fixed
+// step and the contact / trigger callbacks.
+//
+// Sections:
+//   Bullet set-up and filters      layer matrix, ignored pairs, who may meet whom
+//   Registration                   components come and go; building is lazy (dirty lists)
+//   Building                       colliders become static objects, trigger objects or compound children
+//   Sync                           transforms moved by code or tweens are pushed to Bullet
+//   The fixed step                 forces -> one Bullet step -> poses written back -> contacts
+//   Contacts                       this step's touching pairs against the last step's, delivered locked
+//
+// How a collider is represented:
+//   no body            a static btCollisionObject (asleep, so 50 000 of them cost nothing per step)
+//   trigger            its own object without contact response (static, or kinematic on a body)
+//   solid on a body    a child of the body's btCompoundShape; contact points carry the child index
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include "engine/core/log.h"
+#include "engine/physics/bullet_util.h"
+#include "engine/physics/physics.h"
+
+namespace junk {
+
+using namespace physics_detail;
+
+namespace {
+// A resting box keeps penetrating by a hair, but the solver can push it a hair out for a step. A pair
+// already touching stays so until it separates by more than this, so resting contacts do not flicker.
+constexpr float kStayDistance = 0.01f;
+
+uint64_t PairId(uint64_t a, uint64_t b) { return a < b ? (a << 32) ^ b : (b << 32) ^ a; }
+}  // namespace
+
+struct PhysicsWorld::Pair {
+  Collider* a = nullptr;  // a->id_ < b->id_
+  Collider* b = nullptr;
+  bool trigger = false;
+  float minDistance = 0;
+  std::vector<ContactPoint> contacts;  // as seen from a
+  bool operator<(const Pair& o) const {
+    if (a->id_ != o.a->id_) return a->id_ < o.a->id_;
+    if (b->id_ != o.b->id_) return b->id_ < o.b->id_;
+    return trigger < o.trigger;
+  }
+  bool SameKey(const Pair& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
+};
+
+// Bullet set-up and filters ------------------------------------------------------------------------
+struct PhysicsWorld::Impl : btOverlapFilterCallback {
+  explicit Impl(PhysicsWorld& w) : owner(w) {
+    world.getPairCache()->setOverlapFilterCallback(this);
+    // Static colliders sleep and keep their boxes; only what moves is refreshed each step.
+    world.setForceUpdateAllAabbs(false);
+  }
+
+  // Decides whether Bullet tracks a pair at all: layers through group and mask, then the game's rules.
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    // Bullet flags a mass-less kinematic body as static too; only true statics count here.
+    auto fixed = [](const btCollisionObject* o) { return o->isStaticObject() && !o->isKinematicObject(); };
+    if (fixed(o0) && fixed(o1)) return false;
+    const bool trig0 = o0->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    const bool trig1 = o1->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    // Two solids of which neither is dynamic neither push nor report each other.
+    if (!trig0 && !trig1 && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
+    Rigidbody* b0 = BodyOf(o0);
+    if (b0 && b0 == BodyOf(o1)) return false;  // a body never touches itself
+    const Collider* c0 = SoleCollider(o0);
+    const Collider* c1 = SoleCollider(o1);
+    if (c0 && c1) return owner.ShouldMeet(*c0, *c1);
+    return true;  // compound children are filtered one by one in ChildPairFilter
+  }
+
+  static Rigidbody* BodyOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kBodyTag) return static_cast<Rigidbody*>(o->getUserPointer());
+    if (o->getUserIndex() == kColliderTag) return static_cast<Collider*>(o->getUserPointer())->body_;
+    return nullptr;
+  }
+  static const Collider* SoleCollider(const btCollisionObject* o) {
+    if (o->getUserIndex() == kColliderTag) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() == kBodyTag) {
+      auto* b = static_cast<Rigidbody*>(o->getUserPointer());
+      return b->colliders_.size() == 1 ? b->colliders_[0] : nullptr;
+    }
+    return nullptr;
+  }
+
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<btCollisionObject*> wokenStatics;  // statics moved by code, awake for one step
+  std::vector<Pair> touching;                    // sorted; the pairs whose enter was delivered
+  std::set<uint64_t> ignored;                    // PairId of colliders told to ignore each other
+};
+
+// Bullet asks this for each pair of compound children (and child against a plain object).
+bool PhysicsWorld::ChildPairFilter(const btCollisionShape* a, const btCollisionShape* b) {
+  auto* ca = static_cast<const Collider*>(a->getUserPointer());
+  auto* cb = static_cast<const Collider*>(b->getUserPointer());
+  if (!ca || !cb || !ca->world_) return true;  // a query shape
+  return ca->world_->ShouldMeet(*ca, *cb);
+}
+
+PhysicsWorld::PhysicsWorld(Engine& e) : EngineSystem(e), impl_(std::make_unique<Impl>(*this)) {
+  std::fill(std::begin(layerMask_), std::end(layerMask_), kAllLayers);
+  impl_->world.setGravity(ToBt(gravity_));
+  gCompoundChildShapePairCallback = &ChildPairFilter;
+  gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components normally leave in OnDisable; anything still here is cut loose before Bullet goes.
+  for (Collider* c : colliders_) {
+    if (c->object_) impl_->world.removeCollisionObject(c->object_.get());
+    c->object_.reset();
+    c->world_ = nullptr;
+    c->built_ = false;
+    c->body_ = nullptr;
+  }
+  for (Rigidbody* b : bodies_) {
+    if (b->inWorld_) impl_->world.removeRigidBody(b->body_.get());
+    b->inWorld_ = false;
+    b->world_ = nullptr;
+    b->colliders_.clear();
+    b->triggers_.clear();
+  }
+}
+
+btCollisionWorld& PhysicsWorld::collisionWorld() const { return impl_->world; }
+
+float PhysicsWorld::fixedDeltaTime() const { return engine().clock().fixedDeltaTime; }
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+  gravity_ = g;
+  impl_->world.setGravity(ToBt(g));
+  for (Rigidbody* b : bodies_) b->ApplySettings();
+}
+
+bool PhysicsWorld::ShouldMeet(const Collider& a, const Collider& b) const {
+  if (!(layerMask_[a.builtLayer_] & (1u << b.builtLayer_))) return false;
+  return impl_->ignored.empty() || !impl_->ignored.count(PairId(a.id_, b.id_));
+}
+
+static bool ValidLayer(int l) {
+  if (l >= 0 && l < 32) return true;
+  Log::Warn("Physics: layer ", l, " is outside 0..31; ignored");
+  return false;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (!ValidLayer(a) || !ValidLayer(b)) return;
+  if (ignore) {
+    layerMask_[a] &= ~(1u << b);
+    layerMask_[b] &= ~(1u << a);
+  } else {
+    layerMask_[a] |= 1u << b;
+    layerMask_[b] |= 1u << a;
+  }
+  allFiltersDirty_ = true;  // every object's mask is rebuilt at the next sync
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  if (!ValidLayer(a) || !ValidLayer(b)) return false;
+  return !(layerMask_[a] & (1u << b));
+}
+
+void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+  if (!a || !b) {
+    Log::Warn("Physics.IgnoreCollision: a collider is missing; nothing changed");
+    return;
+  }
+  if (a == b) return;
+  const uint64_t key = PairId(a->id_, b->id_);
+  if (ignore ? !impl_->ignored.insert(key).second : !impl_->ignored.erase(key)) return;
+  // Rebuilding drops Bullet's cached contacts of the pair; a new filter decision follows.
+  FilterChanged(a);
+  FilterChanged(b);
+}
+
+bool PhysicsWorld::GetIgnoreCollision(const Collider* a, const Collider* b) const {
+  return a && b && impl_->ignored.count(PairId(a->id_, b->id_));
+}
+
+void PhysicsWorld::ForgetIgnores(const Collider& c) {
+  if (impl_->ignored.empty()) return;
+  // Ids are 32-bit halves of the key; a collider's half sits on either side.
+  std::erase_if(impl_->ignored, [&](uint64_t k) { return (k >> 32) == c.id_ || (k & 0xffffffffu) == c.id_; });
+}
+
+void PhysicsWorld::FilterChanged(Collider* c) {
+  if (c->world_ == this) MarkDirty(*c);
+}
+
+// Registration -------------------------------------------------------------------------------------
+void PhysicsWorld::Register(Collider& c) {
+  if (c.world_ == this) {
+    // Re-enabled inside a locked delivery before its removal was applied: keep it.
+    if (c.removing_) {
+      c.removing_ = false;
+      std::erase(pendingRemoval_, &c);
+    }
+    return;
+  }
+  c.world_ = this;
+  c.slot_ = colliders_.size();
+  colliders_.push_back(&c);
+  MarkDirty(c);
+}
+
+void PhysicsWorld::Register(Rigidbody& b) {
+  if (b.world_ == this) {
+    std::erase(pendingBodyRemoval_, &b);
+    return;
+  }
+  b.world_ = this;
+  b.slot_ = bodies_.size();
+  bodies_.push_back(&b);
+  MarkDirty(b);
+  // Colliders already built below this body join it (a body added to a static frag, say).
+  for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>(true))
+    if (c->world_ == this) MarkDirty(*c);
+}
+
+void PhysicsWorld::MarkDirty(Collider& c) {
+  if (c.dirty_) return;
+  c.dirty_ = true;
+  dirtyColliders_.push_back(&c);
+}
+
+void PhysicsWorld::MarkDirty(Rigidbody& b) {
+  if (b.dirty_) return;
+  b.dirty_ = true;
+  dirtyBodies_.push_back(&b);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+  if (c.world_ != this) return;
+  if (locked_) {
+    if (!c.removing_) {
+      c.removing_ = true;
+      pendingRemoval_.push_back(&c);
+    }
+    return;
+  }
+  RemoveFromWorld(c);
+  RemovePairsOf(c, true);
+}
+
+void PhysicsWorld::RemoveFromWorld(Collider& c) {
+  DetachCollider(c);
+  Collider* last = colliders_.back();
+  colliders_[c.slot_] = last;
+  last->slot_ = c.slot_;
+  colliders_.pop_back();
+  c.world_ = nullptr;
+  c.removing_ = false;
+  c.dirty_ = false;
+}
+
+void PhysicsWorld::Unregister(Rigidbody& b) {
+  if (b.world_ != this) return;
+  if (locked_) {
+    if (std::find(pendingBodyRemoval_.begin(), pendingBodyRemoval_.end(), &b) == pendingBodyRemoval_.end())
+      pendingBodyRemoval_.push_back(&b);
+    return;
+  }
+  RemoveBody(b);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& b) {
+  // Its colliders stay where they are and become static (or join a body further up).
+  for (Collider* c : b.colliders_) {
+    c->body_ = nullptr;
+    c->child_ = -1;
+    MarkDirty(*c);
+  }
+  for (Collider* c : b.triggers_) MarkDirty(*c);
+  b.colliders_.clear();
+  b.triggers_.clear();
+  if (b.inWorld_) impl_->world.removeRigidBody(b.body_.get());
+  b.inWorld_ = false;
+  if (b.body_) {
+    b.velocity_ = ToGlm(b.body_->getLinearVelocity());
+    b.angularVelocity_ = ToGlm(b.body_->getAngularVelocity());
+  }
+  b.body_.reset();
+  b.compound_.reset();
+  Rigidbody* last = bodies_.back();
+  bodies_[b.slot_] = last;
+  last->slot_ = b.slot_;
+  bodies_.pop_back();
+  b.world_ = nullptr;
+  b.dirty_ = false;
+  // Colliders below it that were static may now belong to a body further up: FindBody decides.
+}
+
+void PhysicsWorld::Forget(Collider& c) {
+  if (c.world_ != this) return;
+  std::erase(pendingRemoval_, &c);
+  RemoveFromWorld(c);
+  RemovePairsOf(c, false);
+  ForgetIgnores(c);
+}
+
+void PhysicsWorld::Forget(Rigidbody& b) {
+  if (b.world_ != this) return;
+  std::erase(pendingBodyRemoval_, &b);
+  RemoveBody(b);
+}
+
+void PhysicsWorld::ApplyPending() {
+  while (!locked_ && (!pendingRemoval_.empty() || !pendingBodyRemoval_.empty())) {
+    if (!pendingBodyRemoval_.empty()) {
+      Rigidbody* b = pendingBodyRemoval_.back();
+      pendingBodyRemoval_.pop_back();
+      if (b->world_ == this && !b->isActiveAndEnabled()) RemoveBody(*b);
+      continue;
+    }
+    Collider* c = pendingRemoval_.back();
+    pendingRemoval_.pop_back();
+    if (c->world_ != this || !c->removing_) continue;
+    RemoveFromWorld(*c);
+    RemovePairsOf(*c, true);
+  }
+}
+
+// Building -----------------------------------------------------------------------------------------
+namespace {
+btTransform ColliderPose(const Collider& c, const Vec3& center) {
+  const Transform& t = c.transform();
+  Vec3 p = t.position();
+  Quat r = t.rotation();
+  return ToBt(p + r * (center * t.lossyScale()), r);
+}
+btTransform BodyPose(const Rigidbody& b) { return ToBt(b.transform().position(), b.transform().rotation()); }
+}  // namespace
+
+void PhysicsWorld::AddObject(btCollisionObject* o, uint32_t group, uint32_t mask, bool isBody) {
+  // Bullet's filter fields are ints; the bits are what matter.
+  const int g = static_cast<int>(group), m = static_cast<int>(mask);
+  if (isBody)
+    impl_->world.addRigidBody(static_cast<btRigidBody*>(o), g, m);
+  else
+    impl_->world.addCollisionObject(o, g, m);
+}
+
+void PhysicsWorld::DetachCollider(Collider& c) {
+  if (c.object_) {
+    impl_->world.removeCollisionObject(c.object_.get());
+    std::erase(impl_->wokenStatics, c.object_.get());
+    c.object_.reset();
+  }
+  if (Rigidbody* b = c.body_) {
+    std::erase(b->triggers_, &c);
+    if (c.child_ >= 0) {
+      std::erase(b->colliders_, &c);
+      // The compound must not keep a pointer to the shape freed below; the body is rebuilt anyway.
+      if (b->compound_) static_cast<btCompoundShape*>(b->compound_.get())->removeChildShape(c.shape_.get());
+      MarkDirty(*b);
+    }
+  }
+  c.body_ = nullptr;
+  c.child_ = -1;
+  c.built_ = false;
+  c.shape_.reset();
+}
+
+void PhysicsWorld::BuildCollider(Collider& c) {
+  Transform& t = c.transform();
+  c.builtScale_ = t.lossyScale();
+  c.shape_ = c.MakeShape(glm::abs(c.builtScale_));
+  c.shape_->setUserPointer(&c);
+  c.builtLayer_ = c.gameObject().layer() & 31;
+  c.builtParent_ = t.parent();
+  c.builtTrigger_ = c.trigger_;
+  Rigidbody* b = c.FindBody();
+  c.body_ = b;
+  c.built_ = true;
+  if (b && !c.trigger_) {
+    b->colliders_.push_back(&c);
+    c.child_ = static_cast<int>(b->colliders_.size()) - 1;
+    MarkDirty(*b);
+  } else {
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(c.shape_.get());
+    o->setUserPointer(&c);
+    o->setUserIndex(kColliderTag);
+    int flags = b ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c.trigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o->setCollisionFlags(flags);
+    o->setWorldTransform(ColliderPose(c, c.LocalCenter()));
+    AddObject(o.get(), 1u << c.builtLayer_, MaskFor(c.builtLayer_), false);
+    o->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    if (b) b->triggers_.push_back(&c);
+    c.object_ = std::move(o);
+  }
+  (void)t.position();
+  c.seenVersion_ = t.version();
+}
+
+void PhysicsWorld::BuildBody(Rigidbody& b) {
+  Vec3 v = b.velocity(), w = b.angularVelocity();
+  const bool hadBody = b.body_ != nullptr;
+  if (b.inWorld_) impl_->world.removeRigidBody(b.body_.get());
+  b.inWorld_ = false;
+  b.body_.reset();
+
+  const btTransform pose = BodyPose(b);
+  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders_.size()));
+  uint32_t group = 0, mask = 0;
+  const btTransform inv = pose.inverse();
+  for (size_t i = 0; i < b.colliders_.size(); ++i) {
+    Collider* c = b.colliders_[i];
+    c->child_ = static_cast<int>(i);
+    compound->addChildShape(inv * ColliderPose(*c, c->LocalCenter()), c->shape_.get());
+    group |= 1u << c->builtLayer_;
+    mask |= MaskFor(c->builtLayer_);
+  }
+  if (b.colliders_.empty()) {
+    int layer = b.gameObject().layer() & 31;
+    group = 1u << layer;
+    mask = MaskFor(layer);
+  }
+
+  const bool kinematic = b.s_.kinematic;
+  const float mass = kinematic ? 0.f : b.s_.mass;
+  btVector3 inertia(0, 0, 0);
+  if (!kinematic) {
+    if (b.colliders_.empty())
+      inertia = btVector3(1, 1, 1) * (0.4f * mass * 0.25f);  // a 0.5 m ball: a body without solids
+    else
+      compound->calculateLocalInertia(mass, inertia);
+  }
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+  info.m_startWorldTransform = pose;
+  info.m_friction = 0.6f;
+  info.m_restitution = 0.f;
+  info.m_linearSleepingThreshold = 0.05f;
+  info.m_angularSleepingThreshold = 0.05f;
+  auto body = std::make_unique<btRigidBody>(info);
+  body->setUserPointer(&b);
+  body->setUserIndex(kBodyTag);
+  if (kinematic) {
+    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body->forceActivationState(DISABLE_DEACTIVATION);
+  }
+  b.compound_ = std::move(compound);
+  b.body_ = std::move(body);
+  AddObject(b.body_.get(), group, mask, true);
+  b.inWorld_ = true;
+  b.ApplySettings();
+  if (!kinematic && (hadBody || b.velocitySet_)) {
+    b.body_->setLinearVelocity(ToBt(v) * b.body_->getLinearFactor());
+    b.body_->setAngularVelocity(ToBt(w) * b.body_->getAngularFactor());
+  }
+  b.velocitySet_ = false;
+  b.dirty_ = false;
+  // Trigger colliders of the body follow it as kinematic objects; they were built already.
+  (void)b.transform().position();
+  b.seenVersion_ = b.transform().version();
+}
+
+void PhysicsWorld::SyncStructure() {
+  if (locked_) return;
+  if (allFiltersDirty_) {
+    allFiltersDirty_ = false;
+    for (Collider* c : colliders_)
+      if (c->built_) MarkDirty(*c);
+  }
+  // Colliders first: building them decides which bodies need a new compound.
+  while (!dirtyColliders_.empty() || !dirtyBodies_.empty()) {
+    auto colliders = std::move(dirtyColliders_);
+    dirtyColliders_.clear();
+    for (auto& r : colliders) {
+      Collider* c = r.Get();
+      if (!c || c->world_ != this || !c->dirty_) continue;
+      c->dirty_ = false;
+      if (c->removing_) continue;
+      DetachCollider(*c);
+      BuildCollider(*c);
+    }
+    auto bodies = std::move(dirtyBodies_);
+    dirtyBodies_.clear();
+    for (auto& r : bodies) {
+      Rigidbody* b = r.Get();
+      if (!b || b->world_ != this || !b->dirty_) continue;
+      BuildBody(*b);
+    }
+  }
+}
+
+// Sync ---------------------------------------------------------------------------------------------
+void PhysicsWorld::SyncPoses() {
+  btDiscreteDynamicsWorld& world = impl_->world;
+  for (Collider* c : colliders_) {
+    if (!c->built_) continue;
+    const Transform& t = c->transform();
+    const bool layerChanged = (c->gameObject().layer() & 31) != c->builtLayer_;
+    if (t.version() == c->seenVersion_ && !layerChanged) continue;
+    if (layerChanged || t.parent() != c->builtParent_ || t.lossyScale() != c->builtScale_) {
+      MarkDirty(*c);  // rebuilt by SyncStructure, now or after the delivery
+      continue;
+    }
+    if (btCollisionObject* o = c->object_.get()) {
+      o->setWorldTransform(ColliderPose(*c, c->LocalCenter()));
+      world.updateSingleAabb(o);
+      if (o->isStaticObject() && !o->isKinematicObject() && o->getActivationState() == ISLAND_SLEEPING) {
+        // Awake for the next step so its pairs are refreshed, then back to sleep.
+        o->forceActivationState(ACTIVE_TAG);
+        impl_->wokenStatics.push_back(o);
+      }
+    } else if (Rigidbody* b = c->body_; b && b->compound_ && &c->gameObject() != &b->gameObject()) {
+      // A collider on a child object: only its offset from the body matters to Bullet.
+      auto* compound = static_cast<btCompoundShape*>(b->compound_.get());
+      btTransform local = BodyPose(*b).inverse() * ColliderPose(*c, c->LocalCenter());
+      const btTransform& old = compound->getChildTransform(c->child_);
+      if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f ||
+          (local.getRotation() - old.getRotation()).length2() > 1e-10f) {
+        compound->updateChildTransform(c->child_, local, true);
+        if (b->inWorld_) world.updateSingleAabb(b->body_.get());
+      }
+    }
+    (void)t.position();
+    c->seenVersion_ = t.version();
+  }
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_) continue;
+    const Transform& t = b->transform();
+    if (t.version() == b->seenVersion_) continue;
+    btTransform pose = BodyPose(*b);
+    b->body_->setWorldTransform(pose);
+    if (!b->s_.kinematic) {
+      // Moved by code: a teleport that keeps the velocity.
+      b->body_->setInterpolationWorldTransform(pose);
+      b->body_->activate(true);
+    }
+    world.updateSingleAabb(b->body_.get());
+    b->seenVersion_ = t.version();
+  }
+}
+
+void PhysicsWorld::SyncTransforms() {
+  SyncStructure();
+  SyncPoses();
+  SyncStructure();  // colliders whose scale, layer or parent changed
+}
+
+// The fixed step -----------------------------------------------------------------------------------
+void PhysicsWorld::FixedStep() {
+  SyncTransforms();
+  const float dt = fixedDeltaTime();
+  if (dt <= 0) return;
+
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_) continue;
+    btRigidBody* body = b->body_.get();
+    if (b->movePos_ || b->moveRot_) {
+      btTransform w = body->getWorldTransform();
+      if (b->movePos_) w.setOrigin(ToBt(*b->movePos_));
+      if (b->moveRot_) w.setRotation(ToBt(*b->moveRot_));
+      body->setWorldTransform(w);
+      if (!b->s_.kinematic) {
+        body->setInterpolationWorldTransform(w);
+        body->activate(true);
+      }
+    }
+    if (!b->s_.kinematic) {
+      const bool push = glm::dot(b->force_, b->force_) > 0 || glm::dot(b->dv_, b->dv_) > 0 ||
+                        glm::dot(b->torque_, b->torque_) > 0 || glm::dot(b->dw_, b->dw_) > 0 ||
+                        glm::dot(b->torqueImpulse_, b->torqueImpulse_) > 0;
+      if (push) {
+        body->activate(true);
+        body->applyCentralForce(ToBt(b->force_));
+        body->setLinearVelocity(body->getLinearVelocity() + ToBt(b->dv_) * body->getLinearFactor());
+        body->applyTorque(ToBt(b->torque_));
+        body->applyTorqueImpulse(ToBt(b->torqueImpulse_));
+        body->setAngularVelocity(body->getAngularVelocity() + ToBt(b->dw_) * body->getAngularFactor());
+      }
+    }
+    b->force_ = b->dv_ = b->torque_ = b->dw_ = b->torqueImpulse_ = Vec3(0);
+    b->stepVelocity_ = ToGlm(body->getLinearVelocity());
+  }
+
+  locked_ = true;
+  impl_->world.stepSimulation(dt, 0);
+  for (btCollisionObject* o : impl_->wokenStatics) o->forceActivationState(ISLAND_SLEEPING);
+  impl_->wokenStatics.clear();
+  WriteBack();
+  FindContacts();  // delivers; still locked
+  locked_ = false;
+  ApplyPending();
+}
+
+void PhysicsWorld::WriteBack() {
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_) continue;
+    const bool moved = b->movePos_ || b->moveRot_;
+    b->movePos_.reset();
+    b->moveRot_.reset();
+    if (b->s_.kinematic ? !moved : !b->body_->isActive()) continue;
+    const btTransform& w = b->body_->getWorldTransform();
+    Transform& t = b->transform();
+    t.SetPositionAndRotation(ToGlm(w.getOrigin()), glm::normalize(ToGlm(w.getRotation())));
+    (void)t.position();
+    b->seenVersion_ = t.version();
+  }
+}
+
+// Contacts -----------------------------------------------------------------------------------------
+Collider* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex) const {
+  if (o->getUserIndex() == kColliderTag) return static_cast<Collider*>(o->getUserPointer());
+  if (o->getUserIndex() != kBodyTag) return nullptr;
+  auto* b = static_cast<Rigidbody*>(o->getUserPointer());
+  if (childIndex >= 0 && childIndex < static_cast<int>(b->colliders_.size())) return b->colliders_[childIndex];
+  return b->colliders_.size() == 1 ? b->colliders_[0] : nullptr;
+}
+
+namespace {
+/// Still in play: enabled, on an active object, not being destroyed (a disabled collider waiting for
+/// its removal is not enabled either).
+bool Live(const Collider& c) { return c.isActiveAndEnabled(); }
+enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+}  // namespace
+
+struct PhysicsWorld::Event {
+  EventKind kind;
+  Ref<Collider> a, b;
+  std::vector<ContactPoint> contacts;  // as seen from a
+};
+
+void PhysicsWorld::FindContacts() {
+  std::vector<Pair> found;
+  btCollisionDispatcher& d = impl_->dispatcher;
+  const int n = d.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    for (int j = 0; j < points; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      const float dist = pt.getDistance();
+      if (dist > kStayDistance) continue;
+      Collider* a = Resolve(m->getBody0(), pt.m_index0);
+      Collider* b = Resolve(m->getBody1(), pt.m_index1);
+      if (!a || !b || a == b) continue;
+      // Bullet's normal on B points from B toward A: the normal A sees.
+      Vec3 normal = ToGlm(pt.m_normalWorldOnB);
+      if (a->id_ > b->id_) {
+        std::swap(a, b);
+        normal = -normal;
+      }
+      if (a->body_ && a->body_ == b->body_) continue;
+      if (!ShouldMeet(*a, *b)) continue;
+      Pair p{a, b, a->builtTrigger_ || b->builtTrigger_, dist, {}};
+      if (!p.trigger) p.contacts.push_back({ToGlm((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f), normal, dist});
+      found.push_back(std::move(p));
+    }
+  }
+  std::sort(found.begin(), found.end());
+  // Merge the points of each pair, then keep the pairs that touch.
+  std::vector<Pair> now;
+  for (Pair& p : found) {
+    if (!now.empty() && now.back().SameKey(p)) {
+      Pair& q = now.back();
+      q.minDistance = std::min(q.minDistance, p.minDistance);
+      q.contacts.insert(q.contacts.end(), p.contacts.begin(), p.contacts.end());
+      continue;
+    }
+    now.push_back(std::move(p));
+  }
+  auto& before = impl_->touching;
+  std::vector<Event> events;
+  std::vector<Pair> next;
+  size_t i = 0, j = 0;
+  auto exitOf = [&](const Pair& p) {
+    events.push_back({p.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, p.a, p.b, {}});
+  };
+  // Exits first, so a frag moving from one zone to the next leaves before it enters.
+  std::vector<Event> enters;
+  while (i < before.size() || j < now.size()) {
+    if (j == now.size() || (i < before.size() && before[i] < now[j])) {
+      exitOf(before[i++]);
+      continue;
+    }
+    Pair& p = now[j++];
+    const bool was = i < before.size() && before[i].SameKey(p);
+    if (was) ++i;
+    const bool touching = p.minDistance <= 0 || (was && !p.trigger && p.minDistance <= kStayDistance);
+    const bool live = Live(*p.a) && Live(*p.b);
+    if (!touching || !live) {
+      if (was) exitOf(p);
+      continue;
+    }
+    if (!was) enters.push_back({p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p.a, p.b, p.contacts});
+    p.contacts.clear();
+    p.contacts.shrink_to_fit();
+    next.push_back(std::move(p));
+  }
+  before = std::move(next);
+  for (auto& e : enters) events.push_back(std::move(e));
+  Deliver(events);
+}
+
+void PhysicsWorld::RemovePairsOf(Collider& c, bool deliverExits) {
+  std::vector<Event> events;
+  std::erase_if(impl_->touching, [&](const Pair& p) {
+    if (p.a != &c && p.b != &c) return false;
+    if (deliverExits) events.push_back({p.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, p.a, p.b, {}});
+    return true;
+  });
+  if (events.empty()) return;
+  const bool wasLocked = locked_;
+  locked_ = true;
+  Deliver(events);
+  locked_ = wasLocked;
+  ApplyPending();
+}
+
+void PhysicsWorld::Deliver(std::vector<Event>& events) {
+  for (Event& e : events) {
+    Collider* a = e.a.Get();
+    Collider* b = e.b.Get();
+    if (!a || !b) continue;  // freed outright (DestroyImmediate from a callback)
+    const bool enter = e.kind == EventKind::TriggerEnter || e.kind == EventKind::CollisionEnter;
+    const bool trigger = e.kind == EventKind::TriggerEnter || e.kind == EventKind::TriggerExit;
+    if (enter && (!Live(*a) || !Live(*b))) {
+      // An earlier callback of this delivery disabled or destroyed one side: the pair never began.
+      Pair key{a, b, trigger, 0, {}};
+      auto& t = impl_->touching;
+      auto it = std::lower_bound(t.begin(), t.end(), key);
+      if (it != t.end() && it->SameKey(key)) t.erase(it);
+      continue;
+    }
+    // An exit goes to the sides still in play: a collider that is going away hears nothing.
+    for (int side = 0; side < 2; ++side) {
+      Collider* self = side == 0 ? a : b;
+      Collider* other = side == 0 ? b : a;
+      if (!enter && !Live(*self)) continue;
+      GameObject& go = self->gameObject();
+      GameObject* bodyGo = self->body_ ? &self->body_->gameObject() : nullptr;
+      if (bodyGo == &go) bodyGo = nullptr;
+      if (trigger) {
+        if (enter) {
+          go.SendTriggerEnter(*other);
+          if (bodyGo) bodyGo->SendTriggerEnter(*other);
+        } else {
+          go.SendTriggerExit(*other);
+          if (bodyGo) bodyGo->SendTriggerExit(*other);
+        }
+        continue;
+      }
+      Collision col;
+      col.collider = other;
+      col.rigidbody = other->body_;
+      col.gameObject = &other->gameObject();
+      col.thisCollider = self;
+      col.contacts = e.contacts;
+      if (side == 1)
+        for (ContactPoint& cp : col.contacts) cp.normal = -cp.normal;
+      Vec3 vs = self->body_ ? self->body_->stepVelocity_ : Vec3(0);
+      Vec3 vo = other->body_ ? other->body_->stepVelocity_ : Vec3(0);
+      col.relativeVelocity = vs - vo;
+      if (enter) {
+        go.SendCollisionEnter(col);
+        if (bodyGo) bodyGo->SendCollisionEnter(col);
+      } else {
+        go.SendCollisionExit(col);
+        if (bodyGo) bodyGo->SendCollisionExit(col);
+      }
+    }
+  }
+}
+
+}  // namespace junk
