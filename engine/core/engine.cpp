@@ -8,13 +8,16 @@
 namespace junk {
 
 namespace {
-Engine* g_current = nullptr;
+// Live engines, newest last: the newest is the current one.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> live;
+  return live;
 }
+}  // namespace
 
 Engine::Engine(EngineConfig cfg) : rng_(cfg.seed), routines_(*this) {
   clock_.fixedDeltaTime = cfg.fixedDeltaTime;
-  previous_ = g_current;
-  g_current = this;
+  LiveEngines().push_back(this);
   scenes_ = std::make_unique<SceneManager>(*this);
 }
 
@@ -49,17 +52,17 @@ Engine::~Engine() {
   objects_.clear();
   systems_.clear();
   scenes_.reset();
-  if (g_current == this) g_current = previous_;
+  std::erase(LiveEngines(), this);
 }
 
 Engine& Engine::Current() {
-  if (!g_current) {
+  if (LiveEngines().empty()) {
     Log::Error("no engine exists");
     std::abort();
   }
-  return *g_current;
+  return *LiveEngines().back();
 }
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull() { return LiveEngines().empty() ? nullptr : LiveEngines().back(); }
 
 void Engine::AddSystem(std::unique_ptr<EngineSystem> s) {
   systems_.push_back(std::move(s));

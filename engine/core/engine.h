@@ -205,7 +205,6 @@ class Engine {
   bool quitRequested_ = false;
   bool quitSent_ = false;
   bool sweeping_ = false;
-  Engine* previous_ = nullptr;
 };
 
 }  // namespace junk

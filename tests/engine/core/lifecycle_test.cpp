@@ -221,3 +221,22 @@ TEST_F(Lifecycle, EngineTeardownDisablesThenDestroysEverything) {
 
 }  // namespace
 }  // namespace junk::test
+
+namespace junk::test {
+namespace {
+
+TEST(EngineCurrent, TheNewestLiveEngineIsCurrentWhateverTheOrderOfTeardown) {
+  auto a = std::make_unique<Engine>();
+  auto b = std::make_unique<Engine>();
+  EXPECT_EQ(&Engine::Current(), b.get());
+  a.reset();  // the older one goes first
+  EXPECT_EQ(&Engine::Current(), b.get());
+  auto c = std::make_unique<Engine>();
+  c.reset();
+  EXPECT_EQ(&Engine::Current(), b.get());
+  b.reset();
+  EXPECT_EQ(Engine::CurrentOrNull(), nullptr);
+}
+
+}  // namespace
+}  // namespace junk::test

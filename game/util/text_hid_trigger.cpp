@@ -1,0 +1,15 @@
+#include "game/util/text_hid_trigger.h"
+
+#include "engine/anim/animator.h"
+#include "game/core/game_manager.h"
+
+namespace junk {
+
+void TextHidTrigger::OnTriggerEnter(Collider& other) {
+  if (hided || !other.gameObject().CompareTag("Player")) return;
+  hided = true;
+  if (Animator* anim = GetComponentInParent<Animator>()) anim->Play("Hid");
+  if (GameManager* gm = GameManager::Instance()) gm->ArrowOff();
+}
+
+}  // namespace junk
