@@ -19,6 +19,17 @@ void SequenceTween::Add(double at, std::shared_ptr<Tween> t) {
   duration = std::max(duration, at + t->Span());
   lastPlaced = at;
   items_.push_back({at, std::move(t), {}});
+  RefitParents();
+}
+
+void SequenceTween::RefitParents() {
+  // A sequence that grows after joining another one makes its parents longer too.
+  for (Tween* p = parent; p; p = p->parent) {
+    auto* seq = dynamic_cast<SequenceTween*>(p);
+    if (!seq) return;
+    for (const Item& it : seq->items_)
+      if (it.tween) seq->duration = std::max(seq->duration, it.at + it.tween->Span());
+  }
 }
 
 void SequenceTween::AddCall(double at, std::function<void()> fn) {
@@ -27,12 +38,14 @@ void SequenceTween::AddCall(double at, std::function<void()> fn) {
   duration = std::max(duration, at);
   lastPlaced = at;
   items_.push_back({at, nullptr, std::move(fn)});
+  RefitParents();
 }
 
 void SequenceTween::Shift(double seconds) {
   for (Item& it : items_) it.at += seconds;
   duration += seconds;
   lastPlaced += seconds;
+  RefitParents();
 }
 
 bool SequenceTween::Targets(const void* id) const {
@@ -197,6 +210,7 @@ SequenceRef& SequenceRef::AppendInterval(float seconds) {
   if (auto* seq = AsSequence(Live())) {
     seq->lastPlaced = seq->duration;
     seq->duration += detail::SafeSeconds(seconds);
+    seq->RefitParents();
   }
   return *this;
 }

@@ -200,6 +200,8 @@ class SequenceTween : public Tween {
   void AddCall(double at, std::function<void()> fn);
   /// Moves everything placed so far `seconds` later.
   void Shift(double seconds);
+  /// Lengthens the sequences holding this one after it has grown.
+  void RefitParents();
   double lastPlaced = 0;  // where Join places
   bool Targets(const void* id) const override;
   void Rewind() override;
