@@ -14,6 +14,7 @@ TweenTarget::TweenTarget(const Object* o) {
   if (!o) return;
   id = o;
   life = o->LifeToken();
+  if (auto* go = dynamic_cast<const GameObject*>(o)) alsoId = &go->transform();
 }
 
 TweenTarget::TweenTarget(const Transform* t) {
@@ -403,7 +404,7 @@ template <typename F> int TweenSystem::ForTarget(const TweenTarget& target, F&& 
   // Callbacks may start or kill tweens: work on a snapshot.
   std::vector<std::shared_ptr<detail::Tween>> hits;
   for (auto& t : tweens_)
-    if (!t->killed && !t->parent && t->Targets(target.id)) hits.push_back(t);
+    if (!t->killed && !t->parent && (t->Targets(target.id) || t->Targets(target.alsoId))) hits.push_back(t);
   int count = 0;
   for (auto& t : hits) {
     if (t->killed) continue;
@@ -438,7 +439,7 @@ int TweenSystem::Play(const TweenTarget& target) {
 bool TweenSystem::IsTweening(const TweenTarget& target) const {
   if (!target.id) return false;
   for (auto& t : tweens_)
-    if (!t->killed && !t->parent && t->Targets(target.id)) return true;
+    if (!t->killed && !t->parent && (t->Targets(target.id) || t->Targets(target.alsoId))) return true;
   return false;
 }
 

@@ -53,8 +53,10 @@ class Tween;
 /// Who a tween belongs to, so that the tweens of X can be killed together. Objects and
 /// transforms carry their life token: a tween of a freed object stops by itself. Plain ids
 /// (a material, a UI value) are only keys; their owner must kill the tweens first.
+/// Killing by a GameObject also reaches the tweens of its transform.
 struct TweenTarget {
   const void* id = nullptr;
+  const void* alsoId = nullptr;  // a GameObject's transform
   std::shared_ptr<detail::LifeToken> life;
 
   TweenTarget() = default;

@@ -113,6 +113,25 @@ TEST_F(SequenceTest, LoopingSequences) {
   }
 }
 
+TEST_F(SequenceTest, RestartShowsTheStartAgainAndReplaysTheCallbacks) {
+  Transform& t = Obj();
+  int calls = 0;
+  SequenceRef seq = Tweens::Sequence()
+                        .Append(Tweens::LocalMoveX(t, 1, 0.5f).SetEase(Ease::Linear))
+                        .AppendCallback([&] { ++calls; })
+                        .Append(Tweens::LocalMoveY(t, 1, 0.5f).SetEase(Ease::Linear));
+  Frames(45);
+  EXPECT_TRUE(Near(t.localPosition(), {1, 0.5f, 0}, 1e-3f));
+  seq.Restart();
+  EXPECT_TRUE(Near(t.localPosition(), {0, 0, 0}));
+  Frames(15);
+  EXPECT_TRUE(Near(t.localPosition(), {0.5f, 0, 0}, 1e-3f));
+  Frames(46);
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(seq.IsActive());
+  EXPECT_TRUE(Near(t.localPosition(), {1, 1, 0}));
+}
+
 TEST_F(SequenceTest, AnEndlessImpactThenPauseRepeatsOnTime) {
   // One impact every 0.25 s until killed.
   int impacts = 0;

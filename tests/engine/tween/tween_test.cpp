@@ -260,6 +260,16 @@ TEST_F(TweenTest, PlainIdsAndComponentsAreTargetsToo) {
   EXPECT_EQ(Tweens::Kill(nullptr), 0);  // untargeted tweens are not "the tweens of null"
 }
 
+TEST_F(TweenTest, KillingAnObjectReachesItsTransformsTweensButNotItsChildren) {
+  Transform& t = Obj("parent");
+  Transform& child = Obj("child", &t);
+  TweenRef own = Tweens::Scale(t, 2.f, 1);
+  TweenRef childs = Tweens::Scale(child, 2.f, 1);
+  EXPECT_EQ(Tweens::Kill(&t.gameObject()), 1);
+  EXPECT_FALSE(own.IsActive());
+  EXPECT_TRUE(childs.IsActive());
+}
+
 TEST_F(TweenTest, CompletingAnEndlessLoopFinishesTheLoopInProgress) {
   Transform& t = Obj();
   TweenRef bob = Tweens::LocalMoveY(t, 0.07f, 0.1f).SetEase(Ease::OutCubic).SetLoops(-1, LoopType::Yoyo);
@@ -397,14 +407,17 @@ TEST_F(TweenTest, PauseRestartCompleteAndProgress) {
 TEST_F(TweenTest, CallbacksMayStartAndKillTweens) {
   // The usual pulse: up, and when that ends, back down from where the first one left.
   Transform& t = Obj();
+  Transform& other = Obj("other");
+  TweenRef otherPulse = Tweens::Scale(other, 2.f, 1);
   TweenRef down;
   Tweens::Scale(t, 1.3f, 0.2f).OnComplete([&] {
     down = Tweens::Scale(t, 1.f, 0.15f).SetDelay(0.2f);
-    Tweens::Kill(&t.gameObject());  // nothing of the object's own: harmless
+    Tweens::Kill(other);  // from inside the system's update
   });
   Frames(13);
   EXPECT_TRUE(Near(t.localScale(), Vec3(1.3f)));
   EXPECT_TRUE(down.IsActive());
+  EXPECT_FALSE(otherPulse.IsActive());
   Frames(25);
   EXPECT_TRUE(Near(t.localScale(), Vec3(1.f)));
   // A tween that kills its own target's tweens from its update.
