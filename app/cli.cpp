@@ -45,6 +45,7 @@ const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
       {"--headless", false, [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
       {"--autoplay", false, [](Options& o, const std::string&) { o.autoplay = true; return std::string(); }},
+      {"--demo", false, [](Options& o, const std::string&) { o.demo = true; return std::string(); }},
       {"--help", false, [](Options& o, const std::string&) { o.help = true; return std::string(); }},
       {"--version", false, [](Options& o, const std::string&) { o.version = true; return std::string(); }},
       {"--data-dir", true,
@@ -171,6 +172,7 @@ Without a display (or with --headless) the game runs without a window.
   --screenshot FILE     render, write a PNG of the window to FILE and exit
   --frames N            frames to render before the screenshot (default 3)
   --window WxH          window size in pixels (default 540x960)
+  --demo                show the renderer's demo scene over the game (window only)
   --help                display this help and exit
   --version             output version information and exit
 

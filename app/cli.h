@@ -10,6 +10,7 @@ namespace junk::app {
 struct Options {
   bool headless = false;
   bool autoplay = false;
+  bool demo = false;         // window only: show the renderer's demo scene
   std::optional<std::string> dataDir;
   std::string contentDir;
   uint64_t seed = 1;

@@ -29,7 +29,10 @@ int main(int argc, char** argv) {
     std::string why;
     if (WindowAvailable(why)) return RunWindowed(opts);
     if (!opts.screenshot.empty()) {
-      std::fprintf(stderr, "junkyard: cannot take a screenshot: %s\n", why.c_str());
+      // A screenshot needs no visible window: try rendering without any display.
+      std::string offscreenWhy;
+      if (UseOffscreenVideo(offscreenWhy)) return RunWindowed(opts);
+      std::fprintf(stderr, "junkyard: cannot take a screenshot: %s; %s\n", why.c_str(), offscreenWhy.c_str());
       return 1;
     }
     std::fprintf(stderr, "junkyard: no window (%s); running headless\n", why.c_str());

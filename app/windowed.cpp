@@ -1,12 +1,143 @@
+// The windowed run: SDL window and GL renderer, the input backend, frame pacing, quit that
+// saves, and `--screenshot FILE --frames N`.
 #include "app/windowed.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "app/sdl_input.h"
+#include "app/session.h"
+#include "engine/core/log.h"
+#include "engine/render/render_demo.h"
+#include "engine/render/renderer.h"
 
 namespace junk::app {
 
 bool WindowAvailable(std::string& why) {
-  why = "this build has no window backend";
-  return false;
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  bool explicitDriver = driver && *driver;
+  if (!explicitDriver && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
+  }
+  if (explicitDriver && std::string(driver) == "dummy") {
+    why = "SDL_VIDEODRIVER=dummy cannot show OpenGL";
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = std::string("SDL video could not start: ") + SDL_GetError();
+    return false;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
 }
 
-int RunWindowed(const Options&) { return 1; }
+bool UseOffscreenVideo(std::string& why) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = std::string("offscreen rendering could not start: ") + SDL_GetError();
+    return false;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
+int RunWindowed(const Options& opts) {
+  InstallStopSignals();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "junkyard: SDL could not start: %s\n", SDL_GetError());
+    return 1;
+  }
+  // A missing gamepad subsystem only means no gamepad.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  int status = 0;
+  {
+    Session session(opts);
+    std::string error;
+    if (!session.Init(error)) {
+      std::fprintf(stderr, "junkyard: %s\n", error.c_str());
+      SDL_Quit();
+      return 1;
+    }
+    Engine& engine = session.engine();
+    if (opts.demo) {
+      Scene* demo = engine.scenes().CreateScene("RenderDemo");
+      engine.scenes().SetActiveScene(demo);
+      render::BuildRenderDemo(engine);
+    }
+
+    const bool shooting = !opts.screenshot.empty();
+    render::Renderer renderer;
+    render::RendererConfig cfg;
+    cfg.width = opts.windowWidth;
+    cfg.height = opts.windowHeight;
+    cfg.vsync = !shooting;
+    if (!renderer.Open(cfg, error)) {
+      std::fprintf(stderr, "junkyard: %s\n", error.c_str());
+      session.Quit();
+      SDL_Quit();
+      return 1;
+    }
+    Log::Info("renderer: ", renderer.apiDescription());
+    SdlInput input(engine.Get<Input>());
+    input.SetWindow(renderer.window());
+    auto& renderSystem = engine.Get<render::RenderSystem>();
+    renderSystem.SetRenderer(&renderer);
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int frames = 0;
+    bool closed = false;
+    while (!closed) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) closed = true;
+        if (e.type == SDL_APP_WILLENTERBACKGROUND) engine.Pause(true);  // save before the OS may stop us
+        if (e.type == SDL_APP_DIDENTERFOREGROUND) engine.Pause(false);
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F1)
+          renderer.showStats = !renderer.showStats;
+        input.Handle(e);
+      }
+      if (closed) break;
+      input.UpdateStick();
+
+      auto now = Clock::now();
+      float dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      // Screenshots use the fixed frame length of headless runs, so they repeat exactly.
+      if (shooting) dt = 1.f / 60.f;
+      session.Step(dt);  // draws and presents in the engine's render step
+      ++frames;
+
+      if (shooting && frames >= opts.frames) {
+        std::string err;
+        if (!renderer.SaveScreenshot(opts.screenshot, err)) {
+          std::fprintf(stderr, "junkyard: %s\n", err.c_str());
+          status = 1;
+        }
+        break;
+      }
+      if (session.ShouldStop()) break;
+      if (!shooting) {
+        // Vsync paces the loop; where the driver ignores it, sleep to the target frame rate.
+        int fps = engine.clock().targetFrameRate;
+        if (fps > 0) {
+          auto frameEnd = now + std::chrono::microseconds(1000000 / fps);
+          auto after = Clock::now();
+          if (after + std::chrono::milliseconds(1) < frameEnd) std::this_thread::sleep_until(frameEnd);
+        }
+      }
+    }
+    renderSystem.SetRenderer(nullptr);
+    session.Quit();
+    if (!session.WriteReport()) status = status ? status : 1;
+  }
+  SDL_Quit();
+  return status;
+}
 
 }  // namespace junk::app
