@@ -187,6 +187,8 @@ class TweenRef : public TweenOptions<TweenRef> {
 /// A handle to a sequence: tweens and callbacks placed on one timeline that plays, loops,
 /// completes and dies as one tween. Add the tweens right after creating them; a tween in a
 /// sequence is stepped by the sequence only, and its own delay counts as part of its span.
+/// The sequence's own time runs straight (its ease is not used); yoyo legs play backwards
+/// without callbacks.
 class SequenceRef : public TweenOptions<SequenceRef> {
  public:
   using TweenOptions::TweenOptions;
@@ -316,6 +318,7 @@ TweenRef ShakeScale(Transform& t, const Vec3& strength, float duration, int vibr
                     bool fadeOut = true);
 
 /// Runs `fn` after `seconds`; by default real seconds, so it also runs at time scale 0.
+/// `fn` is the tween's OnComplete: setting another OnComplete replaces it.
 TweenRef DelayedCall(float seconds, std::function<void()> fn, bool ignoreTimeScale = true);
 /// An empty sequence to fill with Append, Join, Insert...
 SequenceRef Sequence();
