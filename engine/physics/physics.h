@@ -408,7 +408,16 @@ class PhysicsWorld : public EngineSystem {
   std::unique_ptr<Impl> impl_;
   Vec3 gravity_{0, -9.81f, 0};
   uint32_t layerMask_[32];
+  // What the per-step scan reads, side by side with colliders_: a transform's version and its object's
+  // layer, without touching the collider itself. 50 000 static colliders are scanned every step.
+  struct Watch {
+    const Transform* t;
+    const GameObject* go;
+    uint64_t seenVersion;
+    int layer;
+  };
   std::vector<Collider*> colliders_;
+  std::vector<Watch> watch_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Ref<Collider>> dirtyColliders_;
   std::vector<Ref<Rigidbody>> dirtyBodies_;

@@ -32,6 +32,8 @@ namespace {
 // A resting box keeps penetrating by a hair, but the solver can push it a hair out for a step. A pair
 // already touching stays so until it separates by more than this, so resting contacts do not flicker.
 constexpr float kStayDistance = 0.01f;
+// This many colliders built at once (a level loading) get the broadphase tree rebuilt balanced.
+constexpr size_t kRebalanceBatch = 256;
 
 uint64_t PairId(uint64_t a, uint64_t b) { return a < b ? (a << 32) ^ b : (b << 32) ^ a; }
 }  // namespace
@@ -56,6 +58,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     world.getPairCache()->setOverlapFilterCallback(this);
     // Static colliders sleep and keep their boxes; only what moves is refreshed each step.
     world.setForceUpdateAllAabbs(false);
+    // Statics never move on their own: re-balancing 1 % of their tree every step is wasted work.
+    // The tree is rebuilt whole instead after a level's worth of colliders arrives (SyncStructure).
+    broadphase.m_fupdates = 0;
   }
 
   // Decides whether Bullet tracks a pair at all: layers through group and mask, then the game's rules.
@@ -103,6 +108,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   std::vector<btCollisionObject*> wokenStatics;  // statics moved by code, awake for one step
   std::vector<Pair> touching;                    // sorted; the pairs whose enter was delivered
   std::set<uint64_t> ignored;                    // PairId of colliders told to ignore each other
+  int rebalanceIn = 0;                           // steps until the broadphase tree is rebuilt
 };
 
 // Bullet asks this for each pair of compound children (and child against a plain object).
@@ -216,6 +222,8 @@ void PhysicsWorld::Register(Collider& c) {
   c.world_ = this;
   c.slot_ = colliders_.size();
   colliders_.push_back(&c);
+  // Until it is built, the version never matches: the scan leaves it to SyncStructure.
+  watch_.push_back({&c.transform(), &c.gameObject(), 0, -1});
   MarkDirty(c);
 }
 
@@ -262,8 +270,10 @@ void PhysicsWorld::RemoveFromWorld(Collider& c) {
   DetachCollider(c);
   Collider* last = colliders_.back();
   colliders_[c.slot_] = last;
+  watch_[c.slot_] = watch_.back();
   last->slot_ = c.slot_;
   colliders_.pop_back();
+  watch_.pop_back();
   c.world_ = nullptr;
   c.removing_ = false;
   c.dirty_ = false;
@@ -408,6 +418,8 @@ void PhysicsWorld::BuildCollider(Collider& c) {
   }
   (void)t.position();
   c.seenVersion_ = t.version();
+  watch_[c.slot_].seenVersion = c.seenVersion_;
+  watch_[c.slot_].layer = c.builtLayer_;
 }
 
 void PhysicsWorld::BuildBody(Rigidbody& b) {
@@ -480,6 +492,7 @@ void PhysicsWorld::SyncStructure() {
       if (c->built_) MarkDirty(*c);
   }
   // Colliders first: building them decides which bodies need a new compound.
+  const size_t built = dirtyColliders_.size();
   while (!dirtyColliders_.empty() || !dirtyBodies_.empty()) {
     auto colliders = std::move(dirtyColliders_);
     dirtyColliders_.clear();
@@ -499,16 +512,21 @@ void PhysicsWorld::SyncStructure() {
       BuildBody(*b);
     }
   }
+  // Colliders inserted one by one leave a lopsided tree. Bullet moves new proxies to its tree of
+  // resting ones over the next two steps; the tree is rebuilt balanced once they are all there.
+  if (built >= kRebalanceBatch) impl_->rebalanceIn = 3;
 }
 
 // Sync ---------------------------------------------------------------------------------------------
 void PhysicsWorld::SyncPoses() {
   btDiscreteDynamicsWorld& world = impl_->world;
-  for (Collider* c : colliders_) {
-    if (!c->built_) continue;
-    const Transform& t = c->transform();
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Watch& wt = watch_[i];
+    if (wt.t->version() == wt.seenVersion && (wt.go->layer() & 31) == wt.layer) continue;
+    Collider* c = colliders_[i];
+    if (!c->built_ || c->dirty_) continue;
+    const Transform& t = *wt.t;
     const bool layerChanged = (c->gameObject().layer() & 31) != c->builtLayer_;
-    if (t.version() == c->seenVersion_ && !layerChanged) continue;
     if (layerChanged || t.parent() != c->builtParent_ || t.lossyScale() != c->builtScale_) {
       MarkDirty(*c);  // rebuilt by SyncStructure, now or after the delivery
       continue;
@@ -533,7 +551,7 @@ void PhysicsWorld::SyncPoses() {
       }
     }
     (void)t.position();
-    c->seenVersion_ = t.version();
+    c->seenVersion_ = wt.seenVersion = t.version();
   }
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_) continue;
@@ -597,6 +615,7 @@ void PhysicsWorld::FixedStep() {
   impl_->world.stepSimulation(dt, 0);
   for (btCollisionObject* o : impl_->wokenStatics) o->forceActivationState(ISLAND_SLEEPING);
   impl_->wokenStatics.clear();
+  if (impl_->rebalanceIn > 0 && --impl_->rebalanceIn == 0) impl_->broadphase.optimize();
   WriteBack();
   FindContacts();  // delivers; still locked
   locked_ = false;
