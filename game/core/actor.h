@@ -1,5 +1,6 @@
 // The actor interfaces: whatever the camera follows and the joystick drives (the walking
-// player or the assist car), and anything that owns a frag storage.
+// player or the assist car), and anything that owns a frag storage. IStorageHolder is
+// declared here only: storages, carts and actors all include this header for it.
 #pragma once
 #include "engine/core/engine.h"
 
@@ -12,8 +13,8 @@ class Joystick_02;
 class IStorageHolder {
  public:
   virtual ~IStorageHolder() = default;
-  /// The storage frags are loaded into; null while it has none.
-  virtual FragStorage* Storage() = 0;
+  /// The holder's storage (null while it has none).
+  virtual FragStorage* Storage() const = 0;
 };
 
 /// The actor under the player's control: the camera follows it, GameManager places it.
