@@ -12,7 +12,11 @@ constexpr float kGravity = 9.81f;
 void ParticleSystem::Awake() {
   // Each system gets its own stream from the game's seeded generator, so runs repeat.
   rng_.Seed(static_cast<uint64_t>(engine().rng().Range(0, 1 << 30)));
-  if (playOnAwake) Play();
+}
+
+void ParticleSystem::Start() {
+  // Not in Awake: the code that adds the system sets its fields after AddComponent returns.
+  if (playOnAwake && !playedOnce_) Play();
 }
 
 void ParticleSystem::Play() {

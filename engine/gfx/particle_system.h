@@ -33,6 +33,7 @@ class ParticleSystem : public Copyable<ParticleSystem> {
   // Settings -------------------------------------------------------------------------------
   float duration = 1;
   bool looping = false;
+  /// Starts playing on the first frame after creation (unless played before that).
   bool playOnAwake = true;
   float startLifetime = 1;
   float startSpeed = 4;
@@ -76,6 +77,7 @@ class ParticleSystem : public Copyable<ParticleSystem> {
   void Simulate(float dt);
 
   void Awake() override;
+  void Start() override;
   void Update() override;
 
  private:

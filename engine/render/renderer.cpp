@@ -799,6 +799,10 @@ void Renderer::Present() {
   SDL_GL_SwapWindow(window_);
 }
 
+void Renderer::Finish() {
+  if (impl_) gl::Finish();
+}
+
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!impl_ || !impl_->fbo) return false;
   Impl& im = *impl_;

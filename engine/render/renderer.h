@@ -64,6 +64,8 @@ class Renderer {
   void DrawFrame(Engine& engine);
   /// Copies the last frame to the window and swaps buffers.
   void Present();
+  /// Waits until the GPU has finished every command (for timing).
+  void Finish();
   /// The last frame's pixels, RGBA, bottom row first.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
   /// Writes the last frame as a PNG. False with `error` set.
