@@ -1,0 +1,208 @@
+// The trunk's pick-ups, sends, capacity changes and renovation mode.
+#include "game/storage/trunk.h"
+
+#include "engine/physics/physics.h"
+#include "game/core/game_manager.h"
+#include "game/core/layers.h"
+#include "game/storage/frag.h"
+
+namespace junk {
+
+namespace {
+GameManager* Manager() { return GameManager::Instance(); }
+}  // namespace
+
+void Trunk::OnEnable() {
+  SetBusy(false);
+  if (upgrader) upgradeConn_ = upgrader->OnUpgrade.Subscribe([this](const TrunkUpgradeData& d) { OnUpgrade(d); });
+}
+
+void Trunk::OnDisable() { upgradeConn_.Disconnect(); }
+
+void Trunk::Start() {
+  if (GameManager* gm = Manager()) fullPopUp = gm->GetFull();
+  if (upgrader) OnUpgrade(upgrader->GetCurrentUpgradeData());
+  SetFullTrunkDel(true);
+  eachDropEnded_ = EachDropAnimEnded.Subscribe([this](Frag* f) { OnEachDropAnimEnded(f); });
+  SetArrowOffOnDrop(true);
+  offFullPopUp_ = DropAnimStarted.Subscribe([this](int x) { OffFullPopUp_Del(x); });
+  if (Transform* c = Container()) containerBeackPos = c->localPosition();
+}
+
+void Trunk::SetFullTrunkDel(bool on) {
+  if (on == isFullTrunkDelSubs) return;
+  if (on)
+    fullTrunkDel_ = FullTrunk.Subscribe([this] { FullTrunk_Del(); });
+  else
+    fullTrunkDel_.Disconnect();
+  isFullTrunkDelSubs = on;
+}
+
+void Trunk::SetArrowOffOnDrop(bool on) {
+  if (on == offArrow_.Connected()) return;
+  if (on)
+    offArrow_ = DropAnimStarted.Subscribe([this](int x) { OffArrow_Del(x); });
+  else
+    offArrow_.Disconnect();
+}
+
+int Trunk::AmountCargoWithMinCart() const {
+  return AmountCargo() + (miniCartStorage ? miniCartStorage->AmountCargo() : 0);
+}
+
+void Trunk::OnTriggerEnter(Collider& other) {
+  if (other.CompareTag(FragTags::kCollect))
+    OnFragTaken(other);
+  else if (other.CompareTag("FragsPoint"))
+    FragPlacing(other);
+}
+
+void Trunk::OnFragTaken(Collider& other) {
+  if (renovation || IsBusy()) return;
+  Frag* frag = other.GetComponent<Frag>();
+  if (AnimatedFragStorage* mini = miniCartStorage.Get(); mini && !mini->isFull()) {
+    // The mini cart is filled before the trunk.
+    if (!frag) return;
+    frag->OnTake();
+    mini->AddFrag(frag);
+    mini->FragMoveTo(frag, mini->Container(), mini->GetFragsTopPos(), 0.5f);
+    return;
+  }
+  if (isFull() || !frag) return;
+  frag->OnTake();
+  AddFrag(frag);
+  FragMoveTo(frag, Container(), GetFragsTopPos(), 0.5f);
+}
+
+void Trunk::TakeAroundFrags() {
+  auto* box = GetComponent<BoxCollider>();
+  if (!box) return;
+  const Quat rot = transform().rotation();
+  const Vec3 center = transform().position() + rot * box->center();
+  // Collectable frags all sit on their own layer, so the query never sees the rest.
+  const auto hits = Physics::OverlapBox(center, box->size() * 0.5f, rot, 1u << GameLayers::kCollectFrag);
+  std::vector<Ref<Collider>> found(hits.begin(), hits.end());
+  for (auto& c : found)
+    if (c.Valid() && c->CompareTag(FragTags::kCollect)) OnFragTaken(*c);
+}
+
+void Trunk::SendToAnotherStorage(FragStorage* storage) {
+  if (!storage || AmountCargo() == 0) return;
+  FragStorage::SendToAnotherStorage(storage);
+  if (storage->AmountCargo() == 0) return;
+  Frag* frag = storage->GetFrag(storage->AmountCargo() - 1);
+  FragMoveTo(frag, storage->Container(), storage->GetFragsTopPos(), moveDelay);
+}
+
+void Trunk::SendAllToAnotherStorage(FragStorage* storage, ItemSendType sendType) {
+  if (!storage) return;
+  if (AnimatedFragStorage* mini = miniCartStorage.Get()) {
+    // The mini cart's frags join the trunk's list oldest first, without a flight.
+    mini->ReverseFrags();
+    mini->FragStorage::SendAllToAnotherStorage(this, ItemSendType::Instant);
+  }
+  sentCount_ = AmountCargo();
+  FragStorage::SendAllToAnotherStorage(storage, sendType);
+  StartRoutine(AllFragsSendRoutine(storage, sendType));
+}
+
+Routine Trunk::AllFragsSendRoutine(FragStorage* storage, ItemSendType sendType) {
+  // Only the frags this send handed over fly: whatever the receiver held before stays put.
+  std::vector<Ref<Frag>> work;
+  const auto& list = storage->GetFrags();
+  const size_t n = std::min(list.size(), static_cast<size_t>(sentCount_));
+  work.assign(list.end() - static_cast<std::ptrdiff_t>(n), list.end());
+  return AnimatedSend(storage, sendType, std::move(work));
+}
+
+void Trunk::OnEachDropAnimEnded(Frag* frag) {
+  if (!frag || !frag->WillRemoved()) return;
+  // A frag of a car that gives no money vanishes as it lands.
+  RemoveFrag(frag);
+  engine().Destroy(&frag->gameObject());
+}
+
+void Trunk::OnUpgrade(const TrunkUpgradeData& upgradeData) {
+  MaxCargo = upgradeData.maxCargo;
+  if (miniCartStorage) miniCartStorage->MaxCargo = MaxCargo / 2;
+  OffFullPopUp_Del(0);
+  OffArrow_Del(0);
+  SetFull(false);
+  OnUpgraded();
+}
+
+void Trunk::StartRenovation(bool isStart) {
+  renovation = isStart;
+  Transform* c = Container();
+  if (isStart) {
+    SetFullTrunkDel(false);
+    // The tiles are carried in front of the character.
+    if (c) c->setLocalPosition(containerBeackPos + Vec3(0, 0, 3.3f));
+    MaxCargo = 2 * MaxCargo;
+    if (miniCartStorage) MaxCargo = MaxCargo + MaxCargo / 4;
+    return;
+  }
+  SetFullTrunkDel(true);
+  SetFull(false);
+  if (c) c->setLocalPosition(containerBeackPos);
+  if (upgrader) MaxCargo = upgrader->GetCurrentUpgradeData().maxCargo;
+}
+
+void Trunk::FragPlacing(Collider& /*other*/) {
+  // Laying tiles on their slots arrives with the renovation point groups.
+}
+
+bool Trunk::TryTakeDecorBox(Frag* item) {
+  if (!item || AmountCargo() >= 100) return false;
+  indexPlacing = -1;
+  AddFrag(item);
+  FragMoveTo(item, Container(), Vec3(0, static_cast<float>(AmountCargo() - 1) * 0.9f, 0), moveDelay);
+  item->transform().setLocalEulerAngles(Vec3(0, static_cast<float>(Random::Range(-10, 10)), 0));
+  return true;
+}
+
+void Trunk::Drop_Decor(const Vec3& movePos, bool isPlaysing, std::function<void()> callback) {
+  if (AmountCargo() == 0) return;
+  StartRoutine(DropDecor(movePos, isPlaysing, std::move(callback)));
+}
+
+Routine Trunk::DropDecor(Vec3 movePos, bool isPlaysing, std::function<void()> callback) {
+  Ref<Frag> frag = PopFrag();
+  FragMoveTo(frag.Get(), nullptr, movePos, 0.15f);
+  co_await wait(0.15f);
+  if (AmountCargo() == 0) OnDropFinish();
+  co_await endOfFrame();
+  if (isPlaysing) {
+    if (frag) engine().Destroy(&frag->gameObject());
+    if (callback) callback();
+  }
+  // Putting a dropped box back in its place arrives with the decoration stage.
+}
+
+void Trunk::SetMiniCart(AnimatedFragStorage* storage) {
+  if (!storage) return;
+  if (renovation) {
+    MaxCargo = MaxCargo + MaxCargo / 2;
+  } else {
+    miniCartStorage = storage;
+    storage->MaxCargo = MaxCargo / 2;
+  }
+  storage->Activate();
+  OffFullPopUp_Del(0);
+  OffArrow_Del(0);
+}
+
+void Trunk::FullTrunk_Del() {
+  if (fullPopUp) fullPopUp->SetActive(true);
+  if (GameManager* gm = Manager()) gm->ArrowShowSellPos();
+}
+
+void Trunk::OffFullPopUp_Del(int) {
+  if (fullPopUp) fullPopUp->SetActive(false);
+}
+
+void Trunk::OffArrow_Del(int) {
+  if (GameManager* gm = Manager()) gm->ArrowOff();
+}
+
+}  // namespace junk
