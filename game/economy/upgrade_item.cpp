@@ -1,0 +1,16 @@
+// Saving and loading an upgrade line's level.
+#include "game/economy/upgrade_item.h"
+
+#include "engine/store/prefs.h"
+
+namespace junk {
+
+void UpgradeItem::Save() const { Prefs::SetInt(SaveKey(), upgradeLevel); }
+
+void UpgradeItem::Load() {
+  upgradeLevel = Prefs::GetInt(SaveKey(), 0);
+  // A damaged or hand-edited store must not give a line a level below its first row.
+  if (upgradeLevel < 0) upgradeLevel = 0;
+}
+
+}  // namespace junk
