@@ -1,6 +1,47 @@
 #include "game/core/game_manager.h"
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "engine/gfx/sprite_renderer.h"
+#include "engine/store/prefs.h"
+#include "engine/tween/tween.h"
+#include "game/core/assets.h"
+#include "game/core/run_stats.h"
+#include "game/economy/upgrade_item.h"
+#include "game/services/ads.h"
+#include "game/services/analytics.h"
+#include "game/services/haptic.h"
+#include "game/ui/ui.h"
+
 namespace junk {
+
+namespace {
+
+// Balances reach the HUD and the events as whole coins, cut toward zero.
+int Whole(float v) { return static_cast<int>(std::trunc(v)); }
+
+// The gain of the next level as the shop shows it: one decimal when it has a fraction.
+std::string PowerAddText(float v) {
+  if (v == std::trunc(v)) return std::to_string(static_cast<long long>(v));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+// The endless pulse of a sign's visible part.
+void Pulse(GameObject* sign) {
+  if (!sign || sign->transform().childCount() == 0) return;
+  Tweens::Scale(*sign->transform().GetChild(0), Vec3(1.3f, 1.3f, 1), 0.5f).SetLoops(-1, LoopType::Yoyo);
+}
+
+GameObject* FirstChild(GameObject* go) {
+  if (!go || go->transform().childCount() == 0) return nullptr;
+  return &go->transform().GetChild(0)->gameObject();
+}
+
+}  // namespace
 
 Ref<GameManager> GameManager::instance_;
 
@@ -12,12 +53,330 @@ GameManager* GameManager::Instance() {
   return instance_.Get();
 }
 
+PlayerData& GameManager::Data() const {
+  if (playerData) return *playerData;
+  return GameAssets::Get().playerData;
+}
+
+// Lifecycle ----------------------------------------------------------------------------------
+
 void GameManager::Awake() {
   if (!instance_) instance_ = this;
+  Time::setTargetFrameRate(60);
+  for (Ref<UpgradeItem>& u : upgrades)
+    if (u) u->Load();
+}
+
+void GameManager::Start() {
+  sceneLoadedConn_ = engine().scenes().sceneLoaded.Subscribe(
+      [this](Scene& s, LoadSceneMode m) { OnSceneLoaded(s, m); });
+  if (LevelLoader* loader = LevelLoader::Instance())
+    sceneChangedConn_ = loader->SceneChanged.Subscribe([this](SceneType t) { SceneChangedLevel(t); });
+  savedDataConn_ = SavedData.Subscribe([this] { Save(); });
+  if (UI* ui = UI::Instance()) {
+    uiConns_ += ui->OnOpenShop.Subscribe([this] { OnShopOpened(); });
+    uiConns_ += ui->OnCloseShop.Subscribe([this] { OnShopClose(); });
+    uiConns_ += ui->OnUpgradeButtonPressed.Subscribe([this](std::string info) { OnUpgradeFromButton(info); });
+  }
+
+  money = std::make_unique<junk::Money>(moneyName, Prefs::GetFloat(std::string(currencySaveString) + moneyName, 0));
+  UpdateMoney(0, true);
+  gem = std::make_unique<junk::Money>(gemName, Prefs::GetFloat(std::string(currencySaveString) + gemName, 0));
+  if (UI* ui = UI::Instance()) ui->UpdateGem(Whole(gem->Value()));
+  if (RunStats* stats = engine().Find<RunStats>()) stats->gems = gem->Value();
+
+  if (GameObject* full = Full.Get()) {
+    Pulse(full);
+    fullConstraintSource.weight = 1;
+    full->SetActive(false);
+  }
+  Pulse(notEnoughtPower.Get());
+
+  // The walking player becomes the actor here once it is in the scene.
+
+  if (UI* ui = UI::Instance()) ui->SetRodMapMaxLvl(9);
+  if (LevelLoader* loader = LevelLoader::Instance()) loader->LoadRoadMap();
+  if (UI* ui = UI::Instance()) {
+    LevelStage stage = GetLevelStage();
+    if (stage == LevelStage::Renovation) ui->UpdateStageIcon(1);
+    if (stage == LevelStage::Decoration) ui->UpdateStageIcon(2);
+  }
+
+  // The remote configuration has had time to arrive by then.
+  Tweens::DelayedCall(4.f, [this] {
+    LevelStartRenovation = Analytics::LevelStartRenovation;
+    LevelStartDecoration = Analytics::LevelStartDecoration;
+  }).SetTarget(this);
 }
 
 void GameManager::OnDestroy() {
+  sceneLoadedConn_.Disconnect();
+  sceneChangedConn_.Disconnect();
+  uiConns_.Clear();
+  scrapeConns_.Clear();
   if (instance_.Get() == this) instance_.Reset();
 }
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (paused && WillBeSaved) SavedData();
+}
+
+void GameManager::OnApplicationQuit() {
+  if (WillBeSaved) SavedData();
+}
+
+// Actor ----------------------------------------------------------------------------------------
+
+IGameActor* GameManager::GetActor() const { return actorLife_ ? actor_ : nullptr; }
+
+FragStorage* GameManager::GetActorStorage() const {
+  IGameActor* a = GetActor();
+  return a ? a->Storage() : nullptr;
+}
+
+Transform* GameManager::GetActorTr() const {
+  IGameActor* a = GetActor();
+  return a ? a->ActorTransform() : nullptr;
+}
+
+PositionConstraint* GameManager::FullConstraint() const {
+  GameObject* full = Full.Get();
+  return full ? full->GetComponent<PositionConstraint>() : nullptr;
+}
+
+void GameManager::SetActor(IGameActor* _actor) {
+  auto* comp = dynamic_cast<Component*>(_actor);
+  if (!comp) return;
+  if (IGameActor* old = GetActor(); old && old != _actor) {
+    auto* oldComp = dynamic_cast<Component*>(old);
+    if (auto* input = oldComp->GetComponent<IGameInput>()) input->JoyStick.Reset();
+    oldComp->gameObject().SetActive(false);
+    if (Transform* from = old->ActorTransform(); from && _actor->ActorTransform())
+      _actor->ActorTransform()->SetPositionAndRotation(from->position(), from->rotation());
+  }
+  actor_ = _actor;
+  actorLife_ = comp;
+  if (auto* input = comp->GetComponent<IGameInput>()) input->JoyStick = joystick;
+
+  Transform* placement = _actor->ActorTransform();
+  fullConstraintSource.sourceTransform = placement ? &placement->gameObject() : nullptr;
+  if (GameObject* full = Full.Get()) {
+    PositionConstraint* pc = full->GetComponent<PositionConstraint>();
+    if (!pc) pc = full->AddComponent<PositionConstraint>();
+    pc->SetSource(0, fullConstraintSource);
+  }
+  // The pointer arrows would take the actor as their origin here; they are not built yet.
+}
+
+void GameManager::SetActorMove(bool active) {
+  PlayerData& d = Data();
+  d.CanMove = active;
+  d.MoveCurrentSpeed = 0;
+}
+
+// Stage ------------------------------------------------------------------------------------------
+
+LevelStage GameManager::GetLevelStage() const {
+  int v = Prefs::GetInt("LevelStage", 0);
+  if (v < 0 || v > 2) return LevelStage::Scrape;  // a damaged value restarts the level's stage
+  return static_cast<LevelStage>(v);
+}
+
+void GameManager::SetLevelStage(LevelStage stage) { Prefs::SetInt("LevelStage", static_cast<int>(stage)); }
+
+// Currencies -------------------------------------------------------------------------------------
+
+float GameManager::MoneyBalance() const { return money ? money->Value() : 0.f; }
+float GameManager::GemBalance() const { return gem ? gem->Value() : 0.f; }
+
+void GameManager::UpdateMoney(float count, bool updateUI) {
+  if (!money) return;  // before the first frame there is no balance to change
+  money->AddValue(count);
+  const int balance = Whole(money->Value());
+  if (updateUI)
+    if (UI* ui = UI::Instance()) ui->UpdateCoins(balance);
+  if (RunStats* stats = engine().Find<RunStats>()) stats->money = money->Value();
+  MoneyUpdate(balance);
+  CheskEnoughMoneyToUpgrade();
+}
+
+void GameManager::UpdateMoneyUI() {
+  if (!money) return;
+  if (UI* ui = UI::Instance()) ui->UpdateCoins(Whole(money->Value()));
+}
+
+void GameManager::UpdateGem(float count) {
+  if (!gem) return;
+  gem->AddValue(count);
+  if (RunStats* stats = engine().Find<RunStats>()) stats->gems = gem->Value();
+  if (UI* ui = UI::Instance()) ui->UpdateGem(Whole(gem->Value()));
+}
+
+// Upgrades -----------------------------------------------------------------------------------------
+
+int GameManager::NextPrice(int line) const {
+  if (line < 0 || static_cast<size_t>(line) >= upgrades.size()) return 0;
+  UpgradeItem* u = upgrades[line].Get();
+  if (auto* t = dynamic_cast<TrunkUpgrade*>(u)) return t->GetNextUpgradeData().Price();
+  if (auto* s = dynamic_cast<ScrapeUpgrade*>(u)) return s->GetNextUpgradeData().Price();
+  if (auto* c = dynamic_cast<ScrapeScaleUpgrade*>(u)) return c->GetNextUpgradeData().Price();
+  return 0;
+}
+
+void GameManager::UpgradeAllButtonState() {
+  shopUbgradeMinPrise = std::numeric_limits<float>::infinity();
+  // Only the power and trunk buttons are refreshed here; the scale button keeps its own.
+  for (int i = 0; i < 2 && static_cast<size_t>(i) < upgrades.size(); ++i) {
+    UpgradeItem* line = upgrades[i].Get();
+    if (!line) continue;
+    const int price = NextPrice(i);
+    const float m = MoneyBalance();
+    ButtnState state = m >= price ? ButtnState::active : ButtnState::inactive;
+    if (btnsCanBeRV[i] && m < price) state = ButtnState::activeRV;
+    canClickeRV[i] = true;
+    const std::string powerAdd = PowerAddText(line->GetAmountAddAPwer());
+    if (price < shopUbgradeMinPrise) shopUbgradeMinPrise = static_cast<float>(price);
+    if (UI* ui = UI::Instance()) ui->UpdateUpgradeButtonsState(line->upgradeLevel, std::to_string(price), state, i, powerAdd);
+  }
+  CheskEnoughMoneyToUpgrade();
+}
+
+void GameManager::CheskEnoughMoneyToUpgrade() { EnoughMoneyToUpgrade(MoneyBalance() > shopUbgradeMinPrise); }
+
+void GameManager::OnUpgradeFromButton(const std::string& info) {
+  int line = 0;
+  std::string rvName;
+  if (info == "Scrape") {
+    rvName = "RV_Upgrade_Power";
+  } else if (info == "Trunk") {
+    line = 1;
+    rvName = "RV_Upgrade_Load";
+  } else if (info == "Scale") {
+    line = 2;
+    rvName = "RV_Upgrade_Scale";
+  }
+  if (static_cast<size_t>(line) >= upgrades.size() || !upgrades[line]) return;
+  if (!canClickeRV[line]) return;  // its video is being offered: wait for the next refresh
+  const int price = NextPrice(line);
+
+  if (MoneyBalance() < price) {
+    Analytics::RVButtonEvent(rvName, RVButtonState::Clicked);
+    canClickeRV[line] = false;
+    btnsCanBeRV[line] = false;
+    Ref<GameManager> self = this;
+    Ref<UpgradeItem> item = upgrades[line];
+    Ads::ShowReward([self, item, rvName] {
+      if (!self || !item) return;
+      item->Upgrade();
+      if (RunStats* stats = self->engine().Find<RunStats>()) ++stats->upgradesBought;
+      self->OnUpgrade(*item);
+      self->UpgradeAllButtonState();
+      Analytics::RVButtonEvent(rvName, RVButtonState::Watched);
+    });
+    return;
+  }
+
+  UpgradeItem& item = *upgrades[line];
+  item.Upgrade();
+  if (RunStats* stats = engine().Find<RunStats>()) ++stats->upgradesBought;
+  OnUpgrade(item);
+  UpdateMoney(-static_cast<float>(price), true);
+  btnsCanBeRV[line] = true;
+  UpgradeAllButtonState();
+}
+
+void GameManager::OnShopOpened() { UpgradeAllButtonState(); }
+
+void GameManager::OnShopClose() {
+  // The upgrade-zone camera gives the view back to the follow camera (the camera rig's
+  // controller is not in the scene yet).
+}
+
+void GameManager::MaxPower() { Haptic::ButtonHaptic(); }
+
+// Scraping hooks -------------------------------------------------------------------------------------
+
+void GameManager::Scrape_OnScrapeFrag(Frag* /*frag*/) { Haptic::HapticWithInterval(HapticFeedback::Light, 0.1f); }
+
+void GameManager::OnScrapeToolChanged(int index) {
+  if (UI* ui = UI::Instance()) ui->ChangeShopToolImage(index);
+}
+
+// Signs ------------------------------------------------------------------------------------------------
+
+void GameManager::SetActiveEnoughtIndicator(bool active) {
+  GameObject* sign = notEnoughtPower.Get();
+  if (!sign) return;
+  SpriteRenderer* sprite = sign->GetComponentInChildren<SpriteRenderer>(true);
+  if (sprite) Tweens::Kill(sprite);
+  GameObject* fullSign = FirstChild(Full.Get());
+  auto getColor = [sprite] { return sprite->color; };
+  auto setColor = [sprite](const Color& c) { sprite->color = c; };
+
+  if (active) {
+    sign->SetActive(true);
+    if (fullSign) fullSign->SetActive(false);
+    if (sprite) Tweens::FadeAlpha(getColor, setColor, 1.f, 0.5f).SetTarget(sprite);
+    return;
+  }
+  Ref<GameObject> signRef = sign;
+  Ref<GameObject> fullRef = fullSign;
+  auto hide = [signRef, fullRef] {
+    if (signRef) signRef->SetActive(false);
+    if (fullRef) fullRef->SetActive(true);
+  };
+  if (!sprite) {
+    hide();
+    return;
+  }
+  Tweens::FadeAlpha(getColor, setColor, 0.f, 0.3f).SetTarget(sprite).OnComplete(hide);
+}
+
+// Scenes ----------------------------------------------------------------------------------------------
+
+void GameManager::SceneChangedLevel(SceneType type) {
+  if (UI* ui = UI::Instance()) ui->LevelChanged(type);
+}
+
+// Saving ------------------------------------------------------------------------------------------------
+
+void GameManager::Save() {
+  SaveMoney3D();
+  SavePlayerPos();
+  if (money) Prefs::SetFloat(std::string(currencySaveString) + moneyName, money->Value());
+  if (gem) Prefs::SetFloat(std::string(currencySaveString) + gemName, gem->Value());
+  // The frag file and the lying gems save themselves once they exist.
+  for (Ref<UpgradeItem>& u : upgrades)
+    if (u) u->Save();
+}
+
+void GameManager::SaveMoney3D() {
+  // Coins lying at the merchant are counted by the merchant, which is not built yet; with
+  // none in the scene nothing is written, so an earlier count is not overwritten.
+}
+
+void GameManager::SavePlayerPos() {
+}
+
+void GameManager::Load() {
+  // The ground money goes back to the merchant, who deletes the key once it has it; with no
+  // merchant in the scene the key is kept for a later load.
+  switch (GetLevelStage()) {
+    case LevelStage::Renovation:
+    case LevelStage::Decoration:
+      StartRoutine(Load_Renovation());
+      break;
+    case LevelStage::Scrape:
+      // The frag file is read back here once frag saving exists.
+      break;
+  }
+}
+
+Routine GameManager::Load_Renovation() {
+  co_await wait(0.3f);
+  LoadRenovation();
+}
+
+void GameManager::LoadRenovation() { BehindMoney = Prefs::GetFloat("behindMoney", 0); }
 
 }  // namespace junk

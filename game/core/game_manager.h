@@ -1,23 +1,222 @@
-// The coordinator of a running game. Only the entry points other pieces already call exist
-// so far; the rest arrives with the scrape loop.
+// The coordinator of a running game: the two currencies, the actor the player controls, the
+// upgrade lines and the shop's buying flow, the game-wide events, the trunk-full and
+// not-enough-power signs, the pointer arrows and saving on pause and quit. It lives in the
+// persistent main scene for the whole run.
 #pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/engine.h"
+#include "game/core/actor.h"
+#include "game/core/currency.h"
+#include "game/core/level_stage.h"
+#include "game/core/position_constraint.h"
+#include "game/core/player_data.h"
+#include "game/levels/level_loader.h"
 
 namespace junk {
 
+class ArrowIndicator;
+class CollectorLeftFrags;
+class Frag;
+class FragStorage;
+class Joystick_02;
+class Merchant;
+class Player;
+class RenovationManager;
+class ScrapeCar;
+class ScrapeCarRV;
+class Truck;
+class UpgradeItem;
+
 class GameManager : public Component {
  public:
+  static constexpr const char* currencySaveString = "Game.Currency.";
+  static constexpr const char* moneyName = "Money";
+  static constexpr const char* gemName = "Gem";
+
   /// The single coordinator: the registered one, else the first found in the loaded scenes.
   static GameManager* Instance();
 
-  /// Clears the queue of targets of the guiding arrow (no arrow exists yet: nothing to clear).
+  /// Fewer than 20 % of the level's frags are left unsold (once per level).
+  static inline Event<> OnEnoughtFragScrap;
+
+  // Authored -------------------------------------------------------------------------------
+  Ref<Joystick_02> joystick;
+  Ref<Player> player;
+  /// The shared movement record; the engine's shared one when left unset.
+  PlayerData* playerData = nullptr;
+  Ref<GameObject> scrapeCarTemplate;
+  /// The trunk-full sign; follows the actor, its first child is the visible sign.
+  Ref<GameObject> Full;
+  /// The not-enough-power sign; holds a sprite whose alpha fades, its first child pulses.
+  Ref<GameObject> notEnoughtPower;
+  Ref<ArrowIndicator> arrowIndicator;
+  Ref<ArrowIndicator> arrowIndicator_Renovation;
+  /// The upgrade lines: 0 scrape power, 1 trunk capacity, 2 scrape scale.
+  std::vector<Ref<UpgradeItem>> upgrades;
+  Ref<GameObject> roomUnlckPopUp;
+
+  // Found at level load ----------------------------------------------------------------------
+  Ref<GameObject> startRenovationZone;
+  Ref<Merchant> merchant;
+  Ref<Truck> truck;
+  Ref<RenovationManager> renovationManager;
+  Ref<CollectorLeftFrags> collectorLeftFrags;
+
+  // Runtime ----------------------------------------------------------------------------------
+  Vec3 playerLastPos{0, 0, 0};
+  float priceCoeff = 1;
+  bool isEnoughFrags = false;
+  std::array<bool, 3> canClickeRV{true, true, true};
+  std::array<bool, 3> btnsCanBeRV{false, false, false};
+  float shopUbgradeMinPrise = 0;
+  int fragsRemainingCount = 0;
+  int startFragsCount = 0;
+  /// Created at start; null before the first frame.
+  std::unique_ptr<Money> money;
+  std::unique_ptr<Money> gem;
+  /// Source of the trunk-full sign's position constraint: the actor, weight 1.
+  ConstraintSource fullConstraintSource;
+  int LevelStartRenovation = 2;
+  int LevelStartDecoration = 4;
+  Ref<class ScrapeCar> ScrapeCar;
+  Ref<class ScrapeCarRV> ScrapeCarRV;
+  /// Whether pausing or quitting the app saves; the tutorial switches it off for a while.
+  bool WillBeSaved = true;
+  float BehindMoney = 0;
+  int crnt_unlckdRoomIndex = 0;
+  bool new_room_unlocked = false;
+  int fakeCoin = 0;
+  bool isBankrupt = false;
+
+  // Events ------------------------------------------------------------------------------------
+  /// After every upgrade bought, with money or a video, with the upgraded line.
+  Event<UpgradeItem&> OnUpgrade;
+  Event<> FinishedLevel;
+  Event<> RenovationCarUnlocked;
+  Event<> RenovationCarStartMoving;
+  Event<> RenovationStarted;
+  /// After every money change and button refresh: money is above the cheapest next level.
+  Event<bool> EnoughMoneyToUpgrade;
+  /// The app is pausing or quitting while WillBeSaved: everyone writes their state now.
+  Event<> SavedData;
+  /// After every money change, with the balance truncated to whole coins.
+  Event<int> MoneyUpdate;
+  Event<> OnBankrupt;
+
+  // Actor ---------------------------------------------------------------------------------------
+  /// Makes `_actor` the one the camera follows and the joystick drives; the old actor is
+  /// hidden and hands its pose over. Warning: `_actor` must be a component of a scene object.
+  void SetActor(IGameActor* _actor);
+  /// The walking character.
+  Player* GetPlayer() const { return player.Get(); }
+  /// The current actor, or null (none yet, or it was destroyed).
+  IGameActor* GetActor() const;
+  /// The current actor's frag storage, or null.
+  FragStorage* GetActorStorage() const;
+  /// The current actor's placement, or null.
+  Transform* GetActorTr() const;
+  /// Freezes or frees the player's walking; the speed drops to 0 either way.
+  void SetActorMove(bool active);
+  /// The trunk-full sign.
+  GameObject* GetFull() const { return Full.Get(); }
+  /// The pointer arrow of the renovation stage.
+  ArrowIndicator* GetRenovationArrowIndicator() const { return arrowIndicator_Renovation.Get(); }
+  /// The position constraint that keeps the trunk-full sign over the actor.
+  PositionConstraint* FullConstraint() const;
+
+  // Stage -----------------------------------------------------------------------------------------
+  /// The stage of the current level, from the settings store (Scrape when absent).
+  LevelStage GetLevelStage() const;
+  /// Stores the stage of the current level.
+  void SetLevelStage(LevelStage stage);
+
+  // Currencies --------------------------------------------------------------------------------------
+  /// Adds `count` (negative to spend) to money; the balance never goes below 0.
+  void UpdateMoney(float count, bool updateUI);
+  /// Shows the money balance on the HUD without changing it.
+  void UpdateMoneyUI();
+  /// Adds `count` to gems and shows the balance.
+  void UpdateGem(float count);
+  /// Every gem lying in the loaded scenes flies to the player (inert until gems exist).
+  void TakeAllGems() {}
+  /// A debugging aid: 10 000 coins.
+  void AddMoneyDebug() { UpdateMoney(10000, true); }
+  /// Stores the sale-price coefficient handed to the merchant at level load.
+  void PriceCoeffUpdated(float price) { priceCoeff = price; }
+  /// The money balance (0 before start).
+  float MoneyBalance() const;
+  /// The gem balance (0 before start).
+  float GemBalance() const;
+
+  // Upgrades ------------------------------------------------------------------------------------------
+  /// The shop's upgrade button "Scrape", "Trunk" or "Scale" was pressed (anything else acts
+  /// on the scrape line): buys the next level with money, or offers it for a video.
+  void OnUpgradeFromButton(const std::string& info);
+  /// Refreshes the scrape and trunk buttons and the cheapest next price.
+  void UpgradeAllButtonState();
+  /// Raises EnoughMoneyToUpgrade.
+  void CheskEnoughMoneyToUpgrade();
+  void OnShopOpened();
+  void OnShopClose();
+  /// A debugging aid: stretches the tool head.
+  void MaxPower();
+
+  // Scraping hooks -------------------------------------------------------------------------------------
+  void Scrape_OnScrapeFrag(Frag* frag);
+  void OnScrapeToolChanged(int index);
+
+  // Signs and arrows -------------------------------------------------------------------------------------
+  /// Shows (fading in) or hides (fading out) the not-enough-power sign in place of the full sign.
+  void SetActiveEnoughtIndicator(bool active);
+  /// Points the arrow at `target` alone. The pointer arrow is not built yet: the arrow calls
+  /// change nothing until it is.
+  void ArrowShow(Transform* /*_transform*/) {}
+  void ArrowShowSellPos() {}
+  void ArrowShowStartRenovation() {}
+  void ArrowIndicatorShowNearFragBox() {}
+  /// Clears the arrow's queue of targets.
   void ArrowOff() {}
 
+  // Scenes (the level flow builds on these) ------------------------------------------------------------------
+  /// Every scene load. The level flow (finding the merchant, placing the actor) arrives with
+  /// the level stages; until then it does nothing.
+  void OnSceneLoaded(Scene& /*scene*/, LoadSceneMode /*mode*/) {}
+  /// The loader switched content scenes: the walking player exists only outside the road map.
+  void SceneChangedLevel(SceneType type);
+
+  // Saving ------------------------------------------------------------------------------------------------
+  /// Writes the balances, the player's position, the ground money and the upgrade levels.
+  void Save();
+  /// Restores the saved state of a level scene that has just loaded.
+  void Load();
+  void SaveMoney3D();
+  void SavePlayerPos();
+  /// Resumes a level saved in its renovation or decoration stage.
+  void LoadRenovation();
+  Routine Load_Renovation();
+
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
 
  private:
+  PlayerData& Data() const;
+  int NextPrice(int line) const;
+
   static Ref<GameManager> instance_;
+  IGameActor* actor_ = nullptr;  // alive while actorLife_ is
+  Ref<Component> actorLife_;
+  ScopedConnection sceneLoadedConn_;
+  ScopedConnection sceneChangedConn_;
+  ScopedConnection savedDataConn_;
+  ConnectionBag uiConns_;
+  ConnectionBag scrapeConns_;
 };
 
 }  // namespace junk

@@ -1,0 +1,29 @@
+#include "game/levels/level_loader.h"
+
+#include "engine/store/prefs.h"
+
+namespace junk {
+
+Ref<LevelLoader> LevelLoader::instance_;
+
+LevelLoader* LevelLoader::Instance() {
+  if (!instance_) {
+    Engine* e = Engine::CurrentOrNull();
+    if (e) instance_ = e->FindObjectOfType<LevelLoader>(true);
+  }
+  return instance_.Get();
+}
+
+int LevelLoader::Level() { return Prefs::GetInt("level", 1); }
+
+void LevelLoader::SetLevel(int level) { Prefs::SetInt("level", level); }
+
+void LevelLoader::Awake() {
+  if (!instance_) instance_ = this;
+}
+
+void LevelLoader::OnDestroy() {
+  if (instance_.Get() == this) instance_.Reset();
+}
+
+}  // namespace junk

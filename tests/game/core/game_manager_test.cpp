@@ -1,0 +1,505 @@
+// The game coordinator through the headless loop: currencies from the store, the shop's
+// buying flow and its affordability event, saving on pause and quit, actor switching and the
+// two signs over the actor.
+#include "game/core/game_manager.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/gfx/sprite_renderer.h"
+#include "engine/store/prefs.h"
+#include "game/core/position_constraint.h"
+#include "game/economy/upgrade_item.h"
+#include "game/services/analytics.h"
+#include "game/services/haptic.h"
+#include "game/ui/ui.h"
+#include "tests/support/probe.h"
+
+namespace junk {
+namespace {
+
+// A HUD that remembers what it was asked to show.
+class RecordingUI : public UI {
+ public:
+  struct Button {
+    int lvl = -1;
+    std::string price;
+    ButtnState state = ButtnState::inactive;
+    std::string powerAdd;
+  };
+  void UpdateCoins(int coins) override { coinsShown.push_back(coins); }
+  void UpdateGem(int g) override { gemsShown.push_back(g); }
+  void UpdateUpgradeButtonsState(int lvl, const std::string& price, ButtnState state, int index,
+                                 const std::string& powerAdd) override {
+    buttons[index] = {lvl, price, state, powerAdd};
+  }
+  void ChangeShopToolImage(int index) override { toolImage = index; }
+  std::vector<int> coinsShown, gemsShown;
+  Button buttons[3];
+  int toolImage = -1;
+};
+
+// An actor with its own joystick input, standing in for the walking player or the car.
+class TestActor : public Component, public IGameActor, public IGameInput {
+ public:
+  FragStorage* Storage() const override { return nullptr; }
+  Transform* CameraTarget() override { return &transform(); }
+  Transform* ActorTransform() override { return &transform(); }
+  void Reposition(const Vec3& v) override { transform().setPosition(v); }
+};
+
+class GameManagerTest : public test::EngineTest {
+ protected:
+  // Builds the coordinator with a scrape line (next prices 100, 200...), a trunk line (next
+  // prices 150, 300...) and a scale line; the HUD too when `withUI`.
+  GameManager* MakeManager(bool withUI = true) {
+    if (withUI) ui = Make("HUD")->AddComponent<RecordingUI>();
+    scrapeLine = std::make_unique<ScrapeUpgrade>();
+    scrapeLine->upgradeName = "Scrape";
+    scrapeLine->upgradeDataList = {{0, 1.f}, {100, 1.5f}, {200, 2.5f}, {400, 3.5f}};
+    scrapeLine->upgradeDataDelta = {100, 1.f};
+    trunkLine = std::make_unique<TrunkUpgrade>();
+    trunkLine->upgradeName = "Trunk";
+    trunkLine->upgradeDataList = {{0, 10}, {150, 15}, {300, 20}};
+    trunkLine->upgradeDataDelta = {150, 5};
+    scaleLine = std::make_unique<ScrapeScaleUpgrade>();
+    scaleLine->upgradeName = "Scale";
+    scaleLine->upgradeDataList = {{0, 0}, {50, 0}, {90, 0}};
+    scaleLine->upgradeDataDelta = {40, 0};
+
+    GameObject* go = Make("GameManager");
+    go->SetActive(false);  // authored fields are set before it wakes
+    gm = go->AddComponent<GameManager>();
+    gm->upgrades = {scrapeLine.get(), trunkLine.get(), scaleLine.get()};
+    go->SetActive(true);
+    return gm;
+  }
+
+  // The trunk-full sign (with its visible child) and the not-enough-power sign (with a faded
+  // sprite and a pulsing child).
+  void MakeSigns() {
+    GameObject* full = Make("Full");
+    fullChild = Make("FullSign", &full->transform());
+    gm->Full = full;
+    GameObject* power = Make("NotEnoughtPower");
+    powerPulse = Make("Pulse", &power->transform());
+    sprite = Make("Sprite", &power->transform())->AddComponent<SpriteRenderer>();
+    sprite->color = Color(1, 1, 1, 0);
+    power->SetActive(false);
+    gm->notEnoughtPower = power;
+  }
+
+  void SetMoney(float v) {
+    gm->UpdateMoney(-1e9f, false);
+    gm->UpdateMoney(v, false);
+  }
+
+  GameManager* gm = nullptr;
+  RecordingUI* ui = nullptr;
+  std::unique_ptr<ScrapeUpgrade> scrapeLine;
+  std::unique_ptr<TrunkUpgrade> trunkLine;
+  std::unique_ptr<ScrapeScaleUpgrade> scaleLine;
+  GameObject* fullChild = nullptr;
+  GameObject* powerPulse = nullptr;
+  SpriteRenderer* sprite = nullptr;
+};
+
+TEST_F(GameManagerTest, WakingSetsFrameRateAndLoadsUpgradeLevels) {
+  Time::setTargetFrameRate(30);
+  Prefs::SetInt("Game.Upgrade.Trunk", 2);
+  MakeManager();
+  EXPECT_EQ(Time::targetFrameRate(), 60);
+  EXPECT_EQ(trunkLine->upgradeLevel, 2);
+  EXPECT_EQ(scrapeLine->upgradeLevel, 0);  // absent key: level 0
+  EXPECT_EQ(GameManager::Instance(), gm);
+}
+
+TEST_F(GameManagerTest, StartCreatesCurrenciesFromTheStore) {
+  struct Case {
+    const char* name;
+    bool stored;
+    float money, gem;
+    int shownMoney, shownGem;
+  };
+  const Case cases[] = {
+      {"fresh install", false, 0, 0, 0, 0},
+      {"saved balances", true, 41.9f, 3.5f, 41, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine = std::make_unique<Engine>();
+    if (c.stored) {
+      Prefs::SetFloat("Game.Currency.Money", c.money);
+      Prefs::SetFloat("Game.Currency.Gem", c.gem);
+    }
+    MakeManager();
+    std::vector<int> updates;
+    ScopedConnection conn = gm->MoneyUpdate.Subscribe([&](int v) { updates.push_back(v); });
+    EXPECT_FALSE(gm->money);  // nothing exists before the first frame
+    Frames(1);
+    ASSERT_NE(gm->money, nullptr);
+    ASSERT_NE(gm->gem, nullptr);
+    EXPECT_EQ(gm->money->Name(), "Money");
+    EXPECT_EQ(gm->gem->Name(), "Gem");
+    EXPECT_FLOAT_EQ(gm->MoneyBalance(), c.money);
+    EXPECT_FLOAT_EQ(gm->GemBalance(), c.gem);
+    EXPECT_EQ(updates, std::vector<int>{c.shownMoney});
+    EXPECT_EQ(ui->coinsShown, std::vector<int>{c.shownMoney});
+    EXPECT_EQ(ui->gemsShown, std::vector<int>{c.shownGem});
+  }
+}
+
+TEST_F(GameManagerTest, MoneyNeverGoesNegativeAndEventsCarryTruncatedBalance) {
+  struct Case {
+    float start, add;
+    bool updateUI;
+    float balance;
+    int event;
+  };
+  const Case cases[] = {
+      {10, -25, true, 0, 0},      // spending more than the balance leaves 0
+      {10, 2.9f, true, 12.9f, 12},  // truncated, not rounded
+      {0.5f, -0.2f, false, 0.3f, 0},
+      {7, 0, true, 7, 7},
+  };
+  MakeManager();
+  Frames(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << " + " << c.add);
+    SetMoney(c.start);
+    ui->coinsShown.clear();
+    std::vector<int> updates;
+    ScopedConnection conn = gm->MoneyUpdate.Subscribe([&](int v) { updates.push_back(v); });
+    gm->UpdateMoney(c.add, c.updateUI);
+    EXPECT_NEAR(gm->MoneyBalance(), c.balance, 1e-5);
+    EXPECT_EQ(updates, std::vector<int>{c.event});
+    EXPECT_EQ(ui->coinsShown, c.updateUI ? std::vector<int>{c.event} : std::vector<int>{});
+  }
+}
+
+TEST_F(GameManagerTest, CurrencyCallsBeforeStartChangeNothing) {
+  MakeManager();
+  gm->UpdateMoney(50, true);
+  gm->UpdateGem(5);
+  gm->UpdateMoneyUI();
+  EXPECT_TRUE(ui->coinsShown.empty());
+  Frames(1);
+  EXPECT_FLOAT_EQ(gm->MoneyBalance(), 0);
+  EXPECT_FLOAT_EQ(gm->GemBalance(), 0);
+}
+
+TEST_F(GameManagerTest, EnoughMoneyToUpgradeNeedsMoreThanTheCheapestPrice) {
+  MakeManager();
+  Frames(1);
+  bool last = true;
+  ScopedConnection conn = gm->EnoughMoneyToUpgrade.Subscribe([&](bool v) { last = v; });
+  gm->UpgradeAllButtonState();
+  EXPECT_FLOAT_EQ(gm->shopUbgradeMinPrise, 100);  // the scale line's 50 is not refreshed here
+  const std::pair<float, bool> cases[] = {{0, false}, {99.5f, false}, {100, false}, {100.5f, true}, {500, true}};
+  for (auto [m, expected] : cases) {
+    SCOPED_TRACE(m);
+    SetMoney(m);  // every money change checks again
+    EXPECT_EQ(last, expected);
+  }
+}
+
+TEST_F(GameManagerTest, ButtonRefreshShowsLevelPriceStateAndGain) {
+  MakeManager();
+  Frames(1);
+  SetMoney(120);
+  gm->UpgradeAllButtonState();
+  EXPECT_EQ(ui->buttons[0].lvl, 0);
+  EXPECT_EQ(ui->buttons[0].price, "100");
+  EXPECT_EQ(ui->buttons[0].state, ButtnState::active);
+  EXPECT_EQ(ui->buttons[0].powerAdd, "0.5");
+  EXPECT_EQ(ui->buttons[1].price, "150");
+  EXPECT_EQ(ui->buttons[1].state, ButtnState::inactive);
+  EXPECT_EQ(ui->buttons[1].powerAdd, "5");
+  EXPECT_EQ(ui->buttons[2].lvl, -1);  // the scale button is left alone
+}
+
+TEST_F(GameManagerTest, PaidUpgradeTakesThePriceAndOffersTheNextForAVideo) {
+  MakeManager();
+  Frames(1);
+  std::vector<std::string> upgraded;
+  ScopedConnection conn = gm->OnUpgrade.Subscribe([&](UpgradeItem& u) { upgraded.push_back(u.upgradeName); });
+
+  SetMoney(100);  // exactly the price: bought with money
+  gm->OnUpgradeFromButton("Scrape");
+  EXPECT_EQ(scrapeLine->upgradeLevel, 1);
+  EXPECT_FLOAT_EQ(gm->MoneyBalance(), 0);
+  EXPECT_EQ(upgraded, std::vector<std::string>{"Scrape"});
+  // The next level (200) is out of reach and now offered for a video.
+  EXPECT_EQ(ui->buttons[0].lvl, 1);
+  EXPECT_EQ(ui->buttons[0].price, "200");
+  EXPECT_EQ(ui->buttons[0].state, ButtnState::activeRV);
+  EXPECT_EQ(ui->buttons[1].state, ButtnState::inactive);  // never bought: no video offer
+}
+
+TEST_F(GameManagerTest, VideoPathDisablesTheLineUntilTheNextRefresh) {
+  MakeManager();
+  Frames(1);
+  SetMoney(150);
+  gm->OnUpgradeFromButton("Trunk");  // paid
+  ASSERT_EQ(trunkLine->upgradeLevel, 1);
+  ASSERT_EQ(ui->buttons[1].state, ButtnState::activeRV);
+
+  gm->OnUpgradeFromButton("Trunk");  // 300 needed, 0 held: the video path
+  EXPECT_FALSE(gm->canClickeRV[1]);
+  EXPECT_EQ(trunkLine->upgradeLevel, 1);  // no video is loaded: nothing granted
+  EXPECT_FLOAT_EQ(gm->MoneyBalance(), 0);
+
+  SetMoney(1000);
+  gm->OnUpgradeFromButton("Trunk");  // ignored while its video is pending
+  EXPECT_EQ(trunkLine->upgradeLevel, 1);
+  EXPECT_FLOAT_EQ(gm->MoneyBalance(), 1000);
+
+  SetMoney(0);
+  gm->UpgradeAllButtonState();
+  EXPECT_TRUE(gm->canClickeRV[1]);
+  EXPECT_EQ(ui->buttons[1].state, ButtnState::inactive);  // the video offer was used up
+
+  SetMoney(1000);
+  gm->OnUpgradeFromButton("Trunk");
+  EXPECT_EQ(trunkLine->upgradeLevel, 2);
+  EXPECT_FLOAT_EQ(gm->MoneyBalance(), 700);
+}
+
+TEST_F(GameManagerTest, ButtonNamesSelectTheirLines) {
+  struct Case {
+    const char* info;
+    int line;
+  };
+  const Case cases[] = {{"Scrape", 0}, {"Trunk", 1}, {"Scale", 2}, {"scale", 0}, {"", 0}, {"Magnet", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.info);
+    engine = std::make_unique<Engine>();
+    MakeManager();
+    Frames(1);
+    SetMoney(10000);
+    gm->OnUpgradeFromButton(c.info);
+    const int levels[] = {scrapeLine->upgradeLevel, trunkLine->upgradeLevel, scaleLine->upgradeLevel};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(levels[i], i == c.line ? 1 : 0) << "line " << i;
+  }
+}
+
+TEST_F(GameManagerTest, ShopOpeningAndHudButtonsReachTheManager) {
+  MakeManager();
+  Frames(1);
+  SetMoney(500);
+  ui->OnOpenShop();
+  EXPECT_EQ(ui->buttons[0].state, ButtnState::active);
+  ui->OnUpgradeButtonPressed("Trunk");
+  EXPECT_EQ(trunkLine->upgradeLevel, 1);
+  EXPECT_FLOAT_EQ(gm->MoneyBalance(), 350);
+  gm->OnScrapeToolChanged(2);
+  EXPECT_EQ(ui->toolImage, 2);
+}
+
+TEST_F(GameManagerTest, SavedDataRaisedOnPauseAndQuitOnlyWhileWillBeSaved) {
+  struct Case {
+    const char* name;
+    bool willBeSaved;
+    int action;  // 0 pause, 1 resume, 2 quit
+    int raises;
+  };
+  const Case cases[] = {
+      {"pause", true, 0, 1}, {"resume", true, 1, 0}, {"quit", true, 2, 1},
+      {"pause while off", false, 0, 0}, {"quit while off", false, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine = std::make_unique<Engine>();
+    MakeManager();
+    Frames(1);
+    SetMoney(25);
+    gm->WillBeSaved = c.willBeSaved;
+    int raised = 0;
+    ScopedConnection conn = gm->SavedData.Subscribe([&] { ++raised; });
+    if (c.action == 2)
+      E().Quit();
+    else
+      E().Pause(c.action == 0);
+    EXPECT_EQ(raised, c.raises);
+    EXPECT_EQ(Prefs::HasKey("Game.Currency.Money"), c.raises > 0);
+    if (c.raises) {
+      EXPECT_FLOAT_EQ(Prefs::GetFloat("Game.Currency.Money"), 25);
+    }
+  }
+}
+
+TEST_F(GameManagerTest, SavedValuesSurviveANewEngineOnTheSameStore) {
+  const std::string dir = testing::TempDir() + "gm_save_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/settings.db";
+  std::filesystem::remove(path);
+
+  ASSERT_TRUE(E().Get<Prefs>().Open(path));
+  MakeManager();
+  Frames(1);
+  SetMoney(400.75f);
+  gm->UpdateGem(12);
+  gm->OnUpgradeFromButton("Scrape");  // 100
+  gm->OnUpgradeFromButton("Trunk");   // 150
+  E().Quit();
+  engine.reset();
+
+  engine = std::make_unique<Engine>();
+  ASSERT_TRUE(E().Get<Prefs>().Open(path));
+  MakeManager();
+  EXPECT_EQ(scrapeLine->upgradeLevel, 1);
+  EXPECT_EQ(trunkLine->upgradeLevel, 1);
+  EXPECT_EQ(scaleLine->upgradeLevel, 0);
+  Frames(1);
+  EXPECT_FLOAT_EQ(gm->MoneyBalance(), 150.75f);
+  EXPECT_FLOAT_EQ(gm->GemBalance(), 12);
+  EXPECT_EQ(ui->coinsShown.front(), 150);
+  engine.reset();
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(GameManagerTest, SetActorMovesJoystickPoseAndFullSignToTheNewActor) {
+  MakeManager();
+  MakeSigns();
+  Frames(1);
+  auto* a = Make("Walker")->AddComponent<TestActor>();
+  auto* b = Make("Car")->AddComponent<TestActor>();
+  a->transform().SetPositionAndRotation(Vec3(4, 0, -2), Euler(Vec3(0, 90, 0)));
+  b->transform().setPosition(Vec3(50, 0, 50));
+
+  gm->SetActor(a);
+  EXPECT_EQ(gm->GetActor(), a);
+  EXPECT_EQ(gm->GetActorTr(), &a->transform());
+  EXPECT_TRUE(a->gameObject().activeSelf());
+  ASSERT_NE(gm->FullConstraint(), nullptr);
+  EXPECT_EQ(gm->FullConstraint()->GetSource(0).sourceTransform.Get(), &a->gameObject());
+
+  gm->SetActor(b);
+  EXPECT_EQ(gm->GetActor(), b);
+  EXPECT_FALSE(a->gameObject().activeSelf());  // the old actor leaves the scene
+  EXPECT_NEAR(glm::distance(b->transform().position(), Vec3(4, 0, -2)), 0, 1e-4);
+  EXPECT_NEAR(b->transform().eulerAngles().y, 90, 1e-3);
+  EXPECT_EQ(gm->FullConstraint()->GetSource(0).sourceTransform.Get(), &b->gameObject());
+
+  // The sign hovers over the car once shown.
+  gm->GetFull()->SetActive(true);
+  b->transform().setPosition(Vec3(9, 0, 1));
+  Frames(1);
+  EXPECT_NEAR(glm::distance(gm->GetFull()->transform().position(), Vec3(9, 0, 1)), 0, 1e-4);
+
+  E().Destroy(&b->gameObject());
+  Frames(1);
+  EXPECT_EQ(gm->GetActor(), nullptr);  // a destroyed actor is not handed out
+  EXPECT_EQ(gm->GetActorTr(), nullptr);
+}
+
+TEST_F(GameManagerTest, FullSignStartsHiddenAndPulses) {
+  MakeManager();
+  MakeSigns();
+  Frames(1);
+  EXPECT_FALSE(gm->GetFull()->activeSelf());
+  Frames(15);  // a quarter of a second into the pulse
+  EXPECT_GT(fullChild->transform().localScale().x, 1.05f);
+  EXPECT_GT(powerPulse->transform().localScale().x, 1.05f);
+  EXPECT_FLOAT_EQ(fullChild->transform().localScale().z, 1);
+}
+
+TEST_F(GameManagerTest, NotEnoughPowerSignFadesInAndOutInPlaceOfTheFullSign) {
+  MakeManager();
+  MakeSigns();
+  Frames(1);
+
+  gm->SetActiveEnoughtIndicator(true);
+  EXPECT_TRUE(gm->notEnoughtPower->activeSelf());
+  EXPECT_FALSE(fullChild->activeSelf());
+  Frames(33);  // 0.5 s and a frame
+  EXPECT_NEAR(sprite->color.a, 1, 1e-4);
+
+  gm->SetActiveEnoughtIndicator(false);
+  Frames(10);  // mid-fade: still shown
+  EXPECT_TRUE(gm->notEnoughtPower->activeSelf());
+  EXPECT_LT(sprite->color.a, 1);
+  Frames(12);
+  EXPECT_NEAR(sprite->color.a, 0, 1e-4);
+  EXPECT_FALSE(gm->notEnoughtPower->activeSelf());
+  EXPECT_TRUE(fullChild->activeSelf());
+
+  // Turning it on again mid-fade cancels the pending hide.
+  gm->SetActiveEnoughtIndicator(false);
+  Frames(5);
+  gm->SetActiveEnoughtIndicator(true);
+  Frames(40);
+  EXPECT_TRUE(gm->notEnoughtPower->activeSelf());
+  EXPECT_FALSE(fullChild->activeSelf());
+}
+
+TEST_F(GameManagerTest, SetActorMoveFreezesAndFreesThePlayer) {
+  MakeManager();
+  PlayerData data;
+  gm->playerData = &data;
+  data.MoveCurrentSpeed = 9;
+  gm->SetActorMove(false);
+  EXPECT_FALSE(data.CanMove);
+  EXPECT_EQ(data.MoveCurrentSpeed, 0);
+  data.MoveCurrentSpeed = 9;
+  gm->SetActorMove(true);
+  EXPECT_TRUE(data.CanMove);
+  EXPECT_EQ(data.MoveCurrentSpeed, 0);
+}
+
+TEST_F(GameManagerTest, ScrapedFragsGiveAtMostOneLightTickPerTenthOfASecond) {
+  MakeManager();
+  Frames(1);
+  for (int i = 0; i < 5; ++i) gm->Scrape_OnScrapeFrag(nullptr);
+  EXPECT_EQ(Haptic::Count(HapticFeedback::Light), 1);
+  Frames(3);  // 0.05 s
+  gm->Scrape_OnScrapeFrag(nullptr);
+  EXPECT_EQ(Haptic::Count(HapticFeedback::Light), 1);
+  Frames(4);
+  gm->Scrape_OnScrapeFrag(nullptr);
+  EXPECT_EQ(Haptic::Count(HapticFeedback::Light), 2);
+  Haptic::SetEnabled(false);
+  Frames(10);
+  gm->Scrape_OnScrapeFrag(nullptr);
+  EXPECT_EQ(Haptic::Count(HapticFeedback::Light), 2);
+}
+
+TEST_F(GameManagerTest, LoadResumesALaterStageAfterASettleDelay) {
+  Prefs::SetInt("LevelStage", static_cast<int>(LevelStage::Renovation));
+  Prefs::SetFloat("behindMoney", 64.5f);
+  MakeManager();
+  Frames(1);
+  gm->Load();
+  Frames(10);
+  EXPECT_FLOAT_EQ(gm->BehindMoney, 0);
+  Frames(12);
+  EXPECT_FLOAT_EQ(gm->BehindMoney, 64.5f);
+}
+
+TEST_F(GameManagerTest, DamagedStageValueReadsAsScrape) {
+  MakeManager();
+  Prefs::SetInt("LevelStage", 7);
+  EXPECT_EQ(gm->GetLevelStage(), LevelStage::Scrape);
+  gm->SetLevelStage(LevelStage::Decoration);
+  EXPECT_EQ(Prefs::GetInt("LevelStage"), 2);
+  EXPECT_EQ(gm->GetLevelStage(), LevelStage::Decoration);
+}
+
+TEST_F(GameManagerTest, RemoteStageLevelsArriveFourSecondsAfterStart) {
+  Analytics::LevelStartRenovation = 3;
+  Analytics::LevelStartDecoration = 6;
+  MakeManager();
+  Frames(1);
+  Frames(230);
+  EXPECT_EQ(gm->LevelStartRenovation, 2);
+  Frames(15);
+  EXPECT_EQ(gm->LevelStartRenovation, 3);
+  EXPECT_EQ(gm->LevelStartDecoration, 6);
+  Analytics::LevelStartRenovation = 2;
+  Analytics::LevelStartDecoration = 4;
+}
+
+}  // namespace
+}  // namespace junk
