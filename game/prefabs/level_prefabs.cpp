@@ -1,0 +1,212 @@
+#include "game/prefabs/level_prefabs.h"
+
+#include "engine/gfx/light.h"
+#include "engine/gfx/particle_system.h"
+#include "engine/gfx/sprite_renderer.h"
+#include "engine/gfx/text_mesh.h"
+#include "engine/physics/physics.h"
+#include "game/core/layers.h"
+#include "game/prefabs/prefab_util.h"
+#include "game/scraping/scrape_frag_manager.h"
+#include "game/storage/frag.h"
+
+namespace junk::prefabs {
+
+namespace {
+
+using json = nlohmann::json;
+
+GameObject* Ground(Engine& e, Transform* parent, const json& p) {
+  const Vec3 size = ParamVec3(p, "size", {80, 1, 80});
+  GameObject* g = e.CreateObject("Ground", parent);
+  g->setLayer(GameLayers::kGround);
+  GameObject* slab = Part(e, &g->transform(), "Slab", MeshKind::Box, {0, -size.y / 2, 0}, size,
+                          SharedMaterial(e, "ground", ParamColor(p, "color", Color::Hex(0xb9a88aff))), false);
+  slab->setLayer(GameLayers::kGround);
+  slab->AddComponent<BoxCollider>();
+  // A few darker patches so walking shows movement.
+  Rng patches(Param<uint64_t>(p, "seed", 7));
+  const MaterialPtr patchMat = SharedMaterial(e, "ground patch", ParamColor(p, "patchColor", Color::Hex(0xa8967aff)));
+  const int n = Param<int>(p, "patches", 24);
+  for (int i = 0; i < n; ++i) {
+    Vec3 at(patches.Range(-size.x * 0.45f, size.x * 0.45f), 0.01f, patches.Range(-size.z * 0.45f, size.z * 0.45f));
+    float s = patches.Range(2.f, 6.f);
+    Part(e, &g->transform(), "Patch", MeshKind::Box, at, {s, 0.02f, s * patches.Range(0.5f, 1.5f)}, patchMat, false);
+  }
+  return g;
+}
+
+// A frag: a small box on a junk car, carried by a kinematic body until it is scraped off.
+GameObject* MakeFrag(Engine& e, Transform* parent, int id, const Vec3& localPos, float size, const MaterialPtr& mat) {
+  GameObject* f = e.CreateObject("Frag", parent);
+  f->setTag(FragTags::kGround);
+  f->setLayer(GameLayers::kStoneFrag);
+  f->transform().setLocalPosition(localPos);
+  f->transform().setLocalScale(Vec3(size));
+  auto* r = f->AddComponent<MeshRenderer>(MeshKind::Box, mat);
+  r->castShadows = false;
+  f->AddComponent<BoxCollider>();
+  auto* rb = f->AddComponent<Rigidbody>();
+  rb->setIsKinematic(true);
+  rb->setMass(0.2f);
+  f->AddComponent<Frag>()->ID = id;
+  return f;
+}
+
+GameObject* FragPrefab(Engine& e, Transform* parent, const json& p) {
+  return MakeFrag(e, parent, Param<int>(p, "id", 0), Vec3(0), Param<float>(p, "size", 0.5f),
+                  SharedMaterial(e, "frag", ParamColor(p, "color", Color::Hex(0xc0663aff))));
+}
+
+// Templates a car's frags copy (the round lump, the scrape puff) live under an inactive
+// holder, so they never run themselves while their copies come out active.
+GameObject* TemplateHolder(Engine& e, Transform* parent) {
+  GameObject* holder = e.CreateObject("Templates", parent);
+  holder->SetActive(false);
+  return holder;
+}
+
+GameObject* Puff(Engine& e, Transform* holder) {
+  GameObject* fx = e.CreateObject("ScrapePuff", holder);
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->burstCount = 6;
+  ps->rateOverTime = 0;
+  ps->duration = 0.3f;
+  ps->startLifetime = 0.5f;
+  ps->startSpeed = 2.5f;
+  ps->startSize = 0.18f;
+  ps->startColor = Color(0.85f, 0.8f, 0.7f, 0.9f);
+  ps->endColor = Color(0.85f, 0.8f, 0.7f, 0);
+  ps->gravityModifier = 0.3f;
+  return fx;
+}
+
+/// A junk car: a bare body under a shell of frags (top and sides), ids from `baseId` up.
+GameObject* JunkCar(Engine& e, Transform* parent, const json& p) {
+  const float len = Param<float>(p, "length", 4.f), wid = Param<float>(p, "width", 2.f);
+  const float hgt = Param<float>(p, "height", 1.2f), s = std::max(0.2f, Param<float>(p, "fragSize", 0.5f));
+  const float lift = 0.35f;  // wheel radius: the body sits on the wheels
+  const Color paint = ParamColor(p, "color", Color::Hex(0xc0663aff));
+  const int baseId = Param<int>(p, "baseId", 0);
+  const bool cabin = Param<bool>(p, "cabin", true);
+
+  GameObject* car = e.CreateObject("JunkCar", parent);
+  Transform* root = &car->transform();
+  auto* mgr = car->AddComponent<ScrapeFragManager>();
+  mgr->giveMoney = Param<bool>(p, "giveMoney", true);
+  mgr->minusSpeed = Param<float>(p, "minusSpeed", 3.f);
+  mgr->scrapeType = Param<std::string>(p, "kind", "Default") == "Round" ? FragScrapeType::Round : FragScrapeType::Default;
+  mgr->scaleAfterDrag = Param<bool>(p, "scaleAfterDrag", false);
+  mgr->modelRandRot = Param<float>(p, "modelRandRot", 20.f);
+  mgr->indexForLoopMinusSpeed = Param<int>(p, "index", 0);
+  mgr->endMaterial = SharedMaterial(e, "scraped", ParamColor(p, "endColor", Color::Hex(0x6f6a64ff)));
+  // Three shades of the paint, so a car reads as worn metal rather than one block.
+  for (float k : {1.f, 0.86f, 0.72f})
+    mgr->randMaterials.push_back(SharedMaterial(e, "frag", Color(paint.r * k, paint.g * k, paint.b * k, 1)));
+
+  GameObject* templates = TemplateHolder(e, root);
+  mgr->effect = Puff(e, &templates->transform());
+  GameObject* lump = Part(e, &templates->transform(), "Lump", MeshKind::Sphere, Vec3(0), Vec3(1),
+                          SharedMaterial(e, "lump", ParamColor(p, "endColor", Color::Hex(0x6f6a64ff))));
+  mgr->fragChangeModel.push_back(lump);
+
+  // The bare car under the frags: a solid body on the "Scrap" layer, and wheels.
+  const Vec3 core(len - 2 * s, hgt - s, wid - 2 * s);
+  GameObject* body = Part(e, root, "Body", MeshKind::Box, {0, lift + core.y / 2, 0}, core,
+                          SharedMaterial(e, "bare car", Color::Hex(0x4a4642ff)));
+  body->setLayer(GameLayers::kScrap);
+  body->AddComponent<BoxCollider>();
+  const MaterialPtr tyre = SharedMaterial(e, "tyre", Color::Hex(0x2a2a2aff));
+  for (int i = 0; i < 4; ++i) {
+    Vec3 at((i & 1 ? 1 : -1) * (len / 2 - 0.7f), lift, (i & 2 ? 1 : -1) * (wid / 2 - 0.05f));
+    GameObject* w = Part(e, root, "Wheel", MeshKind::Cylinder, at, {0.7f, 0.12f, 0.7f}, tyre);
+    w->transform().setLocalRotation(Euler(90, 0, 0));
+  }
+
+  // The shell: every cell of size s on the outside of the box, except the underside.
+  int id = baseId;
+  const MaterialPtr first = mgr->randMaterials.front();
+  auto shell = [&](Vec3 lo, Vec3 size, bool skipBottomRing) {
+    const int nx = std::max(1, static_cast<int>(std::round(size.x / s)));
+    const int ny = std::max(1, static_cast<int>(std::round(size.y / s)));
+    const int nz = std::max(1, static_cast<int>(std::round(size.z / s)));
+    for (int ix = 0; ix < nx; ++ix)
+      for (int iy = 0; iy < ny; ++iy)
+        for (int iz = 0; iz < nz; ++iz) {
+          const bool outside = ix == 0 || ix == nx - 1 || iz == 0 || iz == nz - 1 || iy == ny - 1;
+          if (!outside || (skipBottomRing && iy == 0 && ny > 1 && !(ix == 0 || ix == nx - 1 || iz == 0 || iz == nz - 1)))
+            continue;
+          Vec3 at = lo + Vec3((ix + 0.5f) * size.x / nx, (iy + 0.5f) * size.y / ny, (iz + 0.5f) * size.z / nz);
+          MakeFrag(e, root, id ? id++ : 0, at, s * 0.96f, first);
+        }
+  };
+  shell({-len / 2, lift, -wid / 2}, {len, hgt, wid}, true);
+  if (cabin) shell({-len / 4, lift + hgt, -wid / 2 + s * 0.5f}, {len / 2, hgt * 0.7f, wid - s}, false);
+  return car;
+}
+
+GameObject* Truck(Engine& e, Transform* parent, const json& p) {
+  GameObject* t = e.CreateObject("Truck", parent);
+  auto* r = t->AddComponent<MeshRenderer>(MeshKind::Box, SharedMaterial(e, "truck", ParamColor(p, "color", Color::Hex(0x3c78c8ff))));
+  r->model = "Truck";
+  GameObject* block = e.CreateObject("TruckBody", &t->transform());
+  block->transform().setLocalPosition({0, 1.2f, 0});
+  block->setLayer(GameLayers::kScrap);
+  block->AddComponent<BoxCollider>()->setSize({2.6f, 2.4f, 6.f});
+  // Where the upgrade zone and the level exit stand (the economy and level-flow features).
+  for (auto [name, at] : {std::pair{"UpgradeZonePos", Vec3(3, 0, -1)}, std::pair{"ExitZonePos", Vec3(0, 0, -5)},
+                          std::pair{"PlayerStartPos", Vec3(3, 0, 3)}}) {
+    GameObject* m = e.CreateObject(name, &t->transform());
+    m->transform().setLocalPosition(at);
+  }
+  return t;
+}
+
+GameObject* SellPlace(Engine& e, Transform* parent, const json& p) {
+  GameObject* s = e.CreateObject("SellPlace", parent);
+  s->setLayer(GameLayers::kZone);
+  auto* ring = s->AddComponent<SpriteRenderer>();
+  ring->shape = SpriteShape::Ring;
+  ring->facing = SpriteRenderer::Facing::Ground;
+  ring->size = Vec2(Param<float>(p, "radius", 2.5f) * 2);
+  ring->color = ParamColor(p, "color", Color(1, 0.85f, 0.2f, 0.9f));
+  GameObject* label = e.CreateObject("Label", &s->transform());
+  label->transform().setLocalPosition({0, 2.5f, 0});
+  auto* text = label->AddComponent<TextMesh>();
+  text->text = Param<std::string>(p, "label", "SELL");
+  text->faceCamera = true;
+  return s;
+}
+
+GameObject* Sun(Engine& e, Transform* parent, const json& p) {
+  GameObject* s = e.CreateObject("Sun", parent);
+  s->transform().setRotation(Euler(ParamVec3(p, "euler", {50, -30, 0})));
+  auto* l = s->AddComponent<Light>();
+  l->intensity = Param<float>(p, "intensity", 1.f);
+  return s;
+}
+
+GameObject* JunkPiece(Engine& e, Transform* parent, const json& p) {
+  GameObject* j = Part(e, parent, "Junk", MeshKind::Box, Vec3(0), ParamVec3(p, "size", {0.8f, 0.5f, 0.6f}),
+                       SharedMaterial(e, "junk", ParamColor(p, "color", Color::Hex(0x7b6d5aff))));
+  j->setLayer(GameLayers::kStoneFrag);
+  j->AddComponent<BoxCollider>();
+  auto* rb = j->AddComponent<Rigidbody>();
+  rb->setIsKinematic(true);
+  j->AddComponent<Junk>();
+  return j;
+}
+
+}  // namespace
+
+void RegisterLevelPrefabs(Engine& e) {
+  e.RegisterPrefab("Ground", [&e](Transform* parent, const json& p) { return Ground(e, parent, p); });
+  e.RegisterPrefab("Frag", [&e](Transform* parent, const json& p) { return FragPrefab(e, parent, p); });
+  e.RegisterPrefab("JunkCar", [&e](Transform* parent, const json& p) { return JunkCar(e, parent, p); });
+  e.RegisterPrefab("Truck", [&e](Transform* parent, const json& p) { return Truck(e, parent, p); });
+  e.RegisterPrefab("SellPlace", [&e](Transform* parent, const json& p) { return SellPlace(e, parent, p); });
+  e.RegisterPrefab("Sun", [&e](Transform* parent, const json& p) { return Sun(e, parent, p); });
+  e.RegisterPrefab("Junk", [&e](Transform* parent, const json& p) { return JunkPiece(e, parent, p); });
+}
+
+}  // namespace junk::prefabs

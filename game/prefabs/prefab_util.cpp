@@ -1,0 +1,77 @@
+#include "game/prefabs/prefab_util.h"
+
+#include <map>
+#include <tuple>
+
+namespace junk::prefabs {
+
+Vec3 ParamVec3(const nlohmann::json& p, const char* key, Vec3 fallback) {
+  auto it = p.find(key);
+  if (it == p.end()) return fallback;
+  if (it->is_number()) {
+    float v = it->get<float>();
+    return {v, v, v};
+  }
+  if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number())
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+  return fallback;
+}
+
+Color ParamColor(const nlohmann::json& p, const char* key, Color fallback) {
+  auto it = p.find(key);
+  if (it == p.end()) return fallback;
+  if (it->is_string()) {
+    std::string s = it->get<std::string>();
+    if (s.size() == 7 || s.size() == 9) {
+      if (s[0] != '#') return fallback;
+      try {
+        uint32_t v = static_cast<uint32_t>(std::stoul(s.substr(1), nullptr, 16));
+        return Color::Hex(s.size() == 7 ? (v << 8) | 0xff : v);
+      } catch (...) {
+        return fallback;
+      }
+    }
+    return fallback;
+  }
+  if (it->is_array() && (it->size() == 3 || it->size() == 4)) {
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < it->size(); ++i) {
+      if (!(*it)[i].is_number()) return fallback;
+      c[i] = (*it)[i].get<float>();
+    }
+    return {c[0], c[1], c[2], c[3]};
+  }
+  return fallback;
+}
+
+namespace {
+// The materials of one engine, keyed by what they look like.
+struct MaterialLibrary : EngineSystem {
+  using EngineSystem::EngineSystem;
+  std::map<std::tuple<std::string, float, float, float, float, bool>, MaterialPtr> cache;
+};
+}  // namespace
+
+MaterialPtr SharedMaterial(Engine& e, const std::string& name, const Color& color, bool transparent) {
+  auto& cache = e.Get<MaterialLibrary>().cache;
+  auto key = std::make_tuple(name, color.r, color.g, color.b, color.a, transparent);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  auto m = std::make_shared<Material>(name);
+  m->setColor(color);
+  if (transparent) m->setRenderMode(RenderMode::Transparent);
+  cache[key] = m;
+  return m;
+}
+
+GameObject* Part(Engine& e, Transform* parent, const std::string& name, MeshKind mesh, const Vec3& localPos,
+                 const Vec3& localScale, const MaterialPtr& material, bool castShadows) {
+  GameObject* go = e.CreateObject(name, parent);
+  go->transform().setLocalPosition(localPos);
+  go->transform().setLocalScale(localScale);
+  auto* r = go->AddComponent<MeshRenderer>(mesh, material);
+  r->castShadows = castShadows;
+  return go;
+}
+
+}  // namespace junk::prefabs
