@@ -1,6 +1,8 @@
 // The scraping tool: contacts, upgrades, taking out and putting away, and the red pulse.
 #include "game/scraping/scrape.h"
 
+#include <algorithm>
+
 #include "engine/core/time.h"
 #include "engine/tween/tween.h"
 #include "game/core/assets.h"
@@ -44,11 +46,21 @@ void Scrape::Start() {
 }
 
 void Scrape::OnContact(GameObject* other) {
-  // Only frags still on a car: a scraped frag is retagged at once, so a second head collider
-  // touching it in the same step reports nothing.
+  // Only frags still on a car: a scraped frag is retagged at once, which also keeps a second
+  // head collider from reporting it again.
   if (!other || !other->CompareTag(kGroundFragTag)) return;
   Frag* frag = other->GetComponent<Frag>();
   if (!frag) return;
+  // One contact can reach two relays (a collider's own object and its body's object when both
+  // lie in the tool): a frag is reported once per physics step.
+  const double step = engine().clock().fixedTime;
+  if (step != reportedStep_) {
+    reportedStep_ = step;
+    reportedThisStep_.clear();
+  }
+  Ref<Frag> ref(frag);
+  if (std::find(reportedThisStep_.begin(), reportedThisStep_.end(), ref) != reportedThisStep_.end()) return;
+  reportedThisStep_.push_back(ref);
   FragScraping(frag);
 }
 
@@ -58,16 +70,10 @@ void Scrape::ListenToToolColliders() {
     GameObject& owner = col->gameObject();
     auto* relay = owner.GetComponent<ColliderEvents>();
     if (!relay) relay = owner.AddComponent<ColliderEvents>();
-    GameObject* relayObject = &owner;
-    // A relay on a body's object also hears its children's contacts; those are reported by
-    // the child's own relay, so each contact is taken from the collider's own object only.
-    modelContactConns_.emplace_back(relay->OnCollEnter.Subscribe([this, relayObject](const Collision& c, Component*) {
-      if (c.thisCollider && &c.thisCollider->gameObject() != relayObject) return;
-      OnContact(c.gameObject);
-    }));
-    modelContactConns_.emplace_back(relay->OnTrigEnter.Subscribe([this](Collider& other, Component*) {
-      OnContact(&other.gameObject());
-    }));
+    modelContactConns_.emplace_back(
+        relay->OnCollEnter.Subscribe([this](const Collision& c, Component*) { OnContact(c.gameObject); }));
+    modelContactConns_.emplace_back(
+        relay->OnTrigEnter.Subscribe([this](Collider& other, Component*) { OnContact(&other.gameObject()); }));
   }
 }
 

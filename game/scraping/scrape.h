@@ -103,6 +103,8 @@ class Scrape : public Component {
   ScopedConnection upgradeConn_;
   std::vector<ScopedConnection> modelContactConns_;
   bool isOut_ = false;
+  double reportedStep_ = -1;
+  std::vector<Ref<Frag>> reportedThisStep_;
 };
 
 }  // namespace junk
