@@ -10,6 +10,7 @@
 #include "game/core/assets.h"
 #include "game/core/run_stats.h"
 #include "game/economy/upgrade_item.h"
+#include "game/player/camera_controller.h"
 #include "game/services/ads.h"
 #include "game/services/analytics.h"
 #include "game/services/haptic.h"
@@ -166,6 +167,7 @@ void GameManager::SetActor(IGameActor* _actor) {
     pc->SetSource(0, fullConstraintSource);
   }
   // The pointer arrows would take the actor as their origin here; they are not built yet.
+  if (CameraController* cam = CameraController::Instance()) cam->SetTarget(_actor->CameraTarget());
 }
 
 void GameManager::SetActorMove(bool active) {
@@ -288,8 +290,14 @@ void GameManager::OnUpgradeFromButton(const std::string& info) {
 void GameManager::OnShopOpened() { UpgradeAllButtonState(); }
 
 void GameManager::OnShopClose() {
-  // The upgrade-zone camera gives the view back to the follow camera (the camera rig's
-  // controller is not in the scene yet).
+  // The upgrade-zone view gives the shot back to the follow camera, which tracks a physics body.
+  CameraController* cam = CameraController::Instance();
+  if (!cam) return;
+  if (CameraBrain* brain = cam->cinemachineBrain.Get()) {
+    brain->defaultBlend.time = 0.5f;
+    brain->updateMethod = CameraBrain::UpdateMethod::FixedUpdate;
+  }
+  if (VirtualCamera* zone = cam->upgradeZoneCamera.Get()) zone->priority = CameraController::kInactivePriority;
 }
 
 void GameManager::MaxPower() { Haptic::ButtonHaptic(); }

@@ -12,6 +12,8 @@
 #include "engine/store/prefs.h"
 #include "game/core/position_constraint.h"
 #include "game/economy/upgrade_item.h"
+#include "game/player/camera_controller.h"
+#include "game/player/joystick.h"
 #include "game/services/analytics.h"
 #include "game/services/haptic.h"
 #include "game/ui/ui.h"
@@ -105,6 +107,21 @@ class GameManagerTest : public test::EngineTest {
   GameObject* powerPulse = nullptr;
   SpriteRenderer* sprite = nullptr;
 };
+
+// The camera rig's controller with its follow camera and the upgrade-zone view.
+CameraController* MakeCameraRig(Engine& e) {
+  GameObject* rig = e.CreateObject("CameraRig");
+  rig->AddComponent<CameraBrain>();
+  auto* follow = e.CreateObject("FollowCam")->AddComponent<VirtualCamera>();
+  auto* zone = e.CreateObject("UpgradeZoneCam")->AddComponent<VirtualCamera>();
+  zone->priority = CameraController::kActivePriority;
+  rig->SetActive(false);
+  auto* cc = rig->AddComponent<CameraController>();
+  cc->mainVirtualCamera = follow;
+  cc->upgradeZoneCamera = zone;
+  rig->SetActive(true);
+  return cc;
+}
 
 TEST_F(GameManagerTest, WakingSetsFrameRateAndLoadsUpgradeLevels) {
   Time::setTargetFrameRate(30);
@@ -298,6 +315,17 @@ TEST_F(GameManagerTest, ShopOpeningAndHudButtonsReachTheManager) {
   EXPECT_EQ(ui->toolImage, 2);
 }
 
+TEST_F(GameManagerTest, ClosingTheShopGivesTheViewBackToTheFollowCamera) {
+  CameraController* cam = MakeCameraRig(E());
+  MakeManager();
+  Frames(1);
+  cam->cinemachineBrain->updateMethod = CameraBrain::UpdateMethod::LateUpdate;
+  ui->OnCloseShop();
+  EXPECT_EQ(cam->upgradeZoneCamera->priority, CameraController::kInactivePriority);
+  EXPECT_FLOAT_EQ(cam->cinemachineBrain->defaultBlend.time, 0.5f);
+  EXPECT_EQ(cam->cinemachineBrain->updateMethod, CameraBrain::UpdateMethod::FixedUpdate);
+}
+
 TEST_F(GameManagerTest, SavedDataRaisedOnPauseAndQuitOnlyWhileWillBeSaved) {
   struct Case {
     const char* name;
@@ -360,9 +388,12 @@ TEST_F(GameManagerTest, SavedValuesSurviveANewEngineOnTheSameStore) {
   std::filesystem::remove_all(dir);
 }
 
-TEST_F(GameManagerTest, SetActorMovesJoystickPoseAndFullSignToTheNewActor) {
+TEST_F(GameManagerTest, SetActorMovesJoystickCameraPoseAndFullSignToTheNewActor) {
+  CameraController* cam = MakeCameraRig(E());
   MakeManager();
   MakeSigns();
+  auto* stick = Make("Joystick")->AddComponent<Joystick_02>();
+  gm->joystick = stick;
   Frames(1);
   auto* a = Make("Walker")->AddComponent<TestActor>();
   auto* b = Make("Car")->AddComponent<TestActor>();
@@ -371,6 +402,9 @@ TEST_F(GameManagerTest, SetActorMovesJoystickPoseAndFullSignToTheNewActor) {
 
   gm->SetActor(a);
   EXPECT_EQ(gm->GetActor(), a);
+  EXPECT_EQ(a->JoyStick.Get(), stick);
+  EXPECT_EQ(cam->mainVirtualCamera->follow(), &a->transform());
+  EXPECT_EQ(cam->mainVirtualCamera->lookAt(), &a->transform());
   EXPECT_EQ(gm->GetActorTr(), &a->transform());
   EXPECT_TRUE(a->gameObject().activeSelf());
   ASSERT_NE(gm->FullConstraint(), nullptr);
@@ -378,6 +412,9 @@ TEST_F(GameManagerTest, SetActorMovesJoystickPoseAndFullSignToTheNewActor) {
 
   gm->SetActor(b);
   EXPECT_EQ(gm->GetActor(), b);
+  EXPECT_FALSE(a->JoyStick);  // only the current actor reads the joystick
+  EXPECT_EQ(b->JoyStick.Get(), stick);
+  EXPECT_EQ(cam->mainVirtualCamera->follow(), &b->transform());
   EXPECT_FALSE(a->gameObject().activeSelf());  // the old actor leaves the scene
   EXPECT_NEAR(glm::distance(b->transform().position(), Vec3(4, 0, -2)), 0, 1e-4);
   EXPECT_NEAR(b->transform().eulerAngles().y, 90, 1e-3);
