@@ -97,6 +97,27 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
 
 void Engine::Register(GameObject*) {}
 
+void Engine::TakeMovedWatched(std::vector<Transform*>& out) {
+  out.clear();
+  out.swap(movedWatched_);
+  size_t w = 0;
+  for (Transform* t : out) {
+    if (!t) continue;
+    t->movedSlot_ = -1;
+    // Clean now: a watched transform that is dirty must be on the list, or a parent's next move
+    // would stop its walk here without queueing it.
+    (void)t->localToWorldMatrix();
+    out[w++] = t;
+  }
+  out.resize(w);
+}
+
+void Engine::DropMovedWatched(Transform& t) {
+  if (t.movedSlot_ < 0) return;
+  movedWatched_[t.movedSlot_] = nullptr;
+  t.movedSlot_ = -1;
+}
+
 void Engine::Register(Component* c) {
   c->engineIndex_ = static_cast<int32_t>(components_.size());
   components_.push_back(c);

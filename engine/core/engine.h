@@ -136,6 +136,15 @@ class Engine {
   /// Every live object, in creation order.
   std::vector<GameObject*> AllObjects() const;
 
+  /// Hands over the watched transforms that moved (or whose object's layer changed) since the
+  /// last call, each once, in the order they were queued, and empties the list. Objects freed
+  /// meanwhile are left out. Each transform handed over has its world pose computed already.
+  /// The pointers are valid until the next object is freed; use them at once.
+  void TakeMovedWatched(std::vector<Transform*>& out);
+  /// Takes one transform off the moved list (a watcher that has already seen its change).
+  void DropMovedWatched(Transform& t);
+  size_t movedWatchedCount() const { return movedWatched_.size(); }
+
   // The frame -----------------------------------------------------------------------------
   /// Runs one frame that lasted `realDeltaSeconds` of real time.
   void Step(float realDeltaSeconds);
@@ -191,6 +200,7 @@ class Engine {
   size_t liveObjects_ = 0, liveComponents_ = 0;
   size_t holes_ = 0;
 
+  std::vector<Transform*> movedWatched_;  // null holes where a queued object was freed
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;
   struct Delayed {

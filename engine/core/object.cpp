@@ -114,11 +114,34 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 void Transform::MarkDirty() {
-  // A dirty node's descendants are always dirty too, so there is nothing more to do.
-  if (dirty_) return;
+  // A dirty node's descendants are always dirty too, so there is nothing more to do. Watched
+  // ones among them were queued when they became dirty (and Engine::TakeMovedWatched leaves the
+  // ones it hands over clean), so the walk may stop here; the check below is a cheap guard.
+  if (dirty_) {
+    if (watchers_ && movedSlot_ < 0) QueueMoved();
+    return;
+  }
   dirty_ = true;
   ++version_;
+  if (watchers_ && movedSlot_ < 0) QueueMoved();
   for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::QueueMoved() {
+  auto& list = owner_.engine_.movedWatched_;
+  movedSlot_ = static_cast<int32_t>(list.size());
+  list.push_back(this);
+}
+
+void Transform::SetWatched(bool watched) {
+  if (!watched) {
+    if (watchers_ > 0) --watchers_;
+    return;
+  }
+  ++watchers_;
+  // Queued at once, so the new watcher starts from the current pose and layer (and a dirty node
+  // is never left off the list: the walk in MarkDirty stops at dirty nodes).
+  if (movedSlot_ < 0) QueueMoved();
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -227,15 +250,24 @@ void Component::StopAllRoutines() { engine().routines().StopAll(this); }
 GameObject::GameObject(Engine& engine, std::string name)
     : engine_(engine), name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  // Still on the moved list: leave a hole the consumer skips.
+  if (transform_.movedSlot_ >= 0) engine_.movedWatched_[transform_.movedSlot_] = nullptr;
+}
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
   return Engine::Current().CreateObject(std::move(name), parent);
 }
 
+void GameObject::setLayer(int l) {
+  if (layer_ == l) return;
+  layer_ = l;
+  if (transform_.watchers_ && transform_.movedSlot_ < 0) transform_.QueueMoved();
+}
+
 void GameObject::SetLayerRecursively(int l) {
   ForEachInTree(true, [l](const GameObject& g) {
-    const_cast<GameObject&>(g).layer_ = l;
+    const_cast<GameObject&>(g).setLayer(l);
     return true;
   });
 }

@@ -164,11 +164,23 @@ class Transform {
   /// change). The physics layer compares it to know which bodies code has moved.
   uint64_t version() const { return version_; }
 
+  // Watching ------------------------------------------------------------------------------
+  /// Adds (true) or drops (false) one watcher. While at least one watcher is left, every change
+  /// that may move this transform in the world (its own, a parent's, a re-parenting) or change
+  /// its object's layer queues it once on its engine's moved list (Engine::TakeMovedWatched).
+  /// Calls are counted: each watcher drops its own watch. Watching queues the transform once
+  /// right away. Unwatched transforms pay nothing.
+  void SetWatched(bool watched);
+  bool watched() const { return watchers_ > 0; }
+  /// True while the transform sits on its engine's moved list.
+  bool queuedAsMoved() const { return movedSlot_ >= 0; }
+
  private:
   friend class GameObject;
   friend class Engine;
   void MarkDirty();
   void RemoveChild(Transform* c);
+  void QueueMoved();
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
@@ -179,6 +191,8 @@ class Transform {
   mutable Mat4 world_{1.f};
   mutable bool dirty_ = true;
   uint64_t version_ = 1;
+  uint32_t watchers_ = 0;
+  int32_t movedSlot_ = -1;  // index in the engine's moved list, -1 when not queued
 };
 
 // ---------------------------------------------------------------------------------------
@@ -277,7 +291,8 @@ class GameObject : public Object {
   void setTag(std::string t) { tag_ = std::move(t); }
   bool CompareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
-  void setLayer(int l) { layer_ = l; }
+  /// Sets the layer; a watched transform is queued as moved when the value changes.
+  void setLayer(int l);
   void SetLayerRecursively(int l);
 
   bool activeSelf() const { return activeSelf_; }

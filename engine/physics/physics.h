@@ -180,6 +180,7 @@ class Rigidbody : public Component {
   std::vector<Collider*> triggers_;   // trigger colliders that move with this body
   bool dirty_ = false;
   bool inWorld_ = false;
+  bool watching_ = false;  // holds a watch on its transform (from Register to Unregister)
   uint64_t seenVersion_ = 0;
   Vec3 velocity_{0, 0, 0}, angularVelocity_{0, 0, 0};  // used until the body is built
   bool velocitySet_ = false;
@@ -236,6 +237,7 @@ class Collider : public Component {
   bool built_ = false;
   bool dirty_ = false;
   bool builtTrigger_ = false;
+  bool watching_ = false;  // holds a watch on its transform (from Register to Unregister)
   uint64_t seenVersion_ = 0;
   int builtLayer_ = 0;
   Vec3 builtScale_{1, 1, 1};
@@ -389,6 +391,8 @@ class PhysicsWorld : public EngineSystem {
   std::optional<RaycastHit> Sweep(const btConvexShape& shape, const Vec3& origin, const Quat& rotation,
                                   const Vec3& direction, float maxDistance, uint32_t mask, QueryTriggerInteraction q);
   void SyncPoses();
+  void SyncCollider(Collider& c);
+  void SyncBody(Rigidbody& b);
   void SyncStructure();
   void BuildCollider(Collider& c);
   void DetachCollider(Collider& c);
@@ -408,17 +412,11 @@ class PhysicsWorld : public EngineSystem {
   std::unique_ptr<Impl> impl_;
   Vec3 gravity_{0, -9.81f, 0};
   uint32_t layerMask_[32];
-  // What the per-step scan reads, side by side with colliders_: a transform's version and its object's
-  // layer, without touching the collider itself. 50 000 static colliders are scanned every step.
-  struct Watch {
-    const Transform* t;
-    const GameObject* go;
-    uint64_t seenVersion;
-    int layer;
-  };
   std::vector<Collider*> colliders_;
-  std::vector<Watch> watch_;
   std::vector<Rigidbody*> bodies_;
+  // Transforms of colliders and bodies are watched: the engine queues the ones that moved or
+  // changed layer, so a sync costs what moved, not what rests (50 000 static frags in a level).
+  std::vector<Transform*> moved_;
   std::vector<Ref<Collider>> dirtyColliders_;
   std::vector<Ref<Rigidbody>> dirtyBodies_;
   std::vector<Collider*> pendingRemoval_;

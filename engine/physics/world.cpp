@@ -5,7 +5,8 @@
 //   Bullet set-up and filters      layer matrix, ignored pairs, who may meet whom
 //   Registration                   components come and go; building is lazy (dirty lists)
 //   Building                       colliders become static objects, trigger objects or compound children
-//   Sync                           transforms moved by code or tweens are pushed to Bullet
+//   Sync                           transforms moved by code or tweens are pushed to Bullet; the engine
+//                                  queues watched transforms as they move, so only those are visited
 //   The fixed step                 forces -> one Bullet step -> poses written back -> contacts
 //   Contacts                       this step's touching pairs against the last step's, delivered locked
 //
@@ -129,6 +130,8 @@ PhysicsWorld::PhysicsWorld(Engine& e) : EngineSystem(e), impl_(std::make_unique<
 PhysicsWorld::~PhysicsWorld() {
   // Components normally leave in OnDisable; anything still here is cut loose before Bullet goes.
   for (Collider* c : colliders_) {
+    if (c->watching_) c->transform().SetWatched(false);
+    c->watching_ = false;
     if (c->object_) impl_->world.removeCollisionObject(c->object_.get());
     c->object_.reset();
     c->world_ = nullptr;
@@ -136,6 +139,8 @@ PhysicsWorld::~PhysicsWorld() {
     c->body_ = nullptr;
   }
   for (Rigidbody* b : bodies_) {
+    if (b->watching_) b->transform().SetWatched(false);
+    b->watching_ = false;
     if (b->inWorld_) impl_->world.removeRigidBody(b->body_.get());
     b->inWorld_ = false;
     b->world_ = nullptr;
@@ -217,17 +222,26 @@ void PhysicsWorld::Register(Collider& c) {
       c.removing_ = false;
       std::erase(pendingRemoval_, &c);
     }
+    if (!c.watching_) {
+      // Watching again queues the transform, so a move made meanwhile is synced.
+      c.watching_ = true;
+      c.transform().SetWatched(true);
+    }
     return;
   }
   c.world_ = this;
   c.slot_ = colliders_.size();
   colliders_.push_back(&c);
-  // Until it is built, the version never matches: the scan leaves it to SyncStructure.
-  watch_.push_back({&c.transform(), &c.gameObject(), 0, -1});
+  c.watching_ = true;
+  c.transform().SetWatched(true);
   MarkDirty(c);
 }
 
 void PhysicsWorld::Register(Rigidbody& b) {
+  if (!b.watching_) {
+    b.watching_ = true;
+    b.transform().SetWatched(true);
+  }
   if (b.world_ == this) {
     std::erase(pendingBodyRemoval_, &b);
     return;
@@ -255,6 +269,10 @@ void PhysicsWorld::MarkDirty(Rigidbody& b) {
 
 void PhysicsWorld::Unregister(Collider& c) {
   if (c.world_ != this) return;
+  // Dropped now, while the object surely exists: a removal put off by the lock may run after the
+  // object is freed.
+  if (c.watching_) c.transform().SetWatched(false);
+  c.watching_ = false;
   if (locked_) {
     if (!c.removing_) {
       c.removing_ = true;
@@ -270,10 +288,8 @@ void PhysicsWorld::RemoveFromWorld(Collider& c) {
   DetachCollider(c);
   Collider* last = colliders_.back();
   colliders_[c.slot_] = last;
-  watch_[c.slot_] = watch_.back();
   last->slot_ = c.slot_;
   colliders_.pop_back();
-  watch_.pop_back();
   c.world_ = nullptr;
   c.removing_ = false;
   c.dirty_ = false;
@@ -281,6 +297,8 @@ void PhysicsWorld::RemoveFromWorld(Collider& c) {
 
 void PhysicsWorld::Unregister(Rigidbody& b) {
   if (b.world_ != this) return;
+  if (b.watching_) b.transform().SetWatched(false);
+  b.watching_ = false;
   if (locked_) {
     if (std::find(pendingBodyRemoval_.begin(), pendingBodyRemoval_.end(), &b) == pendingBodyRemoval_.end())
       pendingBodyRemoval_.push_back(&b);
@@ -418,8 +436,6 @@ void PhysicsWorld::BuildCollider(Collider& c) {
   }
   (void)t.position();
   c.seenVersion_ = t.version();
-  watch_[c.slot_].seenVersion = c.seenVersion_;
-  watch_[c.slot_].layer = c.builtLayer_;
 }
 
 void PhysicsWorld::BuildBody(Rigidbody& b) {
@@ -519,54 +535,63 @@ void PhysicsWorld::SyncStructure() {
 
 // Sync ---------------------------------------------------------------------------------------------
 void PhysicsWorld::SyncPoses() {
+  engine().TakeMovedWatched(moved_);
+  for (Transform* t : moved_) {
+    // Colliders on a child of a moved object were queued on their own by the parent's move.
+    for (auto& comp : t->gameObject().components()) {
+      if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+        if (c->world_ == this) SyncCollider(*c);
+      } else if (auto* b = dynamic_cast<Rigidbody*>(comp.get())) {
+        if (b->world_ == this) SyncBody(*b);
+      }
+    }
+  }
+  moved_.clear();
+}
+
+void PhysicsWorld::SyncCollider(Collider& c) {
+  const Transform& t = c.transform();
+  const bool layerChanged = (c.gameObject().layer() & 31) != c.builtLayer_;
+  if (!c.built_ || c.dirty_ || (t.version() == c.seenVersion_ && !layerChanged)) return;
+  if (layerChanged || t.parent() != c.builtParent_ || t.lossyScale() != c.builtScale_) {
+    MarkDirty(c);  // rebuilt by SyncStructure, now or after the delivery
+    return;
+  }
   btDiscreteDynamicsWorld& world = impl_->world;
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    Watch& wt = watch_[i];
-    if (wt.t->version() == wt.seenVersion && (wt.go->layer() & 31) == wt.layer) continue;
-    Collider* c = colliders_[i];
-    if (!c->built_ || c->dirty_) continue;
-    const Transform& t = *wt.t;
-    const bool layerChanged = (c->gameObject().layer() & 31) != c->builtLayer_;
-    if (layerChanged || t.parent() != c->builtParent_ || t.lossyScale() != c->builtScale_) {
-      MarkDirty(*c);  // rebuilt by SyncStructure, now or after the delivery
-      continue;
+  if (btCollisionObject* o = c.object_.get()) {
+    o->setWorldTransform(ColliderPose(c, c.LocalCenter()));
+    world.updateSingleAabb(o);
+    if (o->isStaticObject() && !o->isKinematicObject() && o->getActivationState() == ISLAND_SLEEPING) {
+      // Awake for the next step so its pairs are refreshed, then back to sleep.
+      o->forceActivationState(ACTIVE_TAG);
+      impl_->wokenStatics.push_back(o);
     }
-    if (btCollisionObject* o = c->object_.get()) {
-      o->setWorldTransform(ColliderPose(*c, c->LocalCenter()));
-      world.updateSingleAabb(o);
-      if (o->isStaticObject() && !o->isKinematicObject() && o->getActivationState() == ISLAND_SLEEPING) {
-        // Awake for the next step so its pairs are refreshed, then back to sleep.
-        o->forceActivationState(ACTIVE_TAG);
-        impl_->wokenStatics.push_back(o);
-      }
-    } else if (Rigidbody* b = c->body_; b && b->compound_ && &c->gameObject() != &b->gameObject()) {
-      // A collider on a child object: only its offset from the body matters to Bullet.
-      auto* compound = static_cast<btCompoundShape*>(b->compound_.get());
-      btTransform local = BodyPose(*b).inverse() * ColliderPose(*c, c->LocalCenter());
-      const btTransform& old = compound->getChildTransform(c->child_);
-      if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f ||
-          (local.getRotation() - old.getRotation()).length2() > 1e-10f) {
-        compound->updateChildTransform(c->child_, local, true);
-        if (b->inWorld_) world.updateSingleAabb(b->body_.get());
-      }
+  } else if (Rigidbody* b = c.body_; b && b->compound_ && &c.gameObject() != &b->gameObject()) {
+    // A collider on a child object: only its offset from the body matters to Bullet.
+    auto* compound = static_cast<btCompoundShape*>(b->compound_.get());
+    btTransform local = BodyPose(*b).inverse() * ColliderPose(c, c.LocalCenter());
+    const btTransform& old = compound->getChildTransform(c.child_);
+    if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f ||
+        (local.getRotation() - old.getRotation()).length2() > 1e-10f) {
+      compound->updateChildTransform(c.child_, local, true);
+      if (b->inWorld_) world.updateSingleAabb(b->body_.get());
     }
-    (void)t.position();
-    c->seenVersion_ = wt.seenVersion = t.version();
   }
-  for (Rigidbody* b : bodies_) {
-    if (!b->inWorld_) continue;
-    const Transform& t = b->transform();
-    if (t.version() == b->seenVersion_) continue;
-    btTransform pose = BodyPose(*b);
-    b->body_->setWorldTransform(pose);
-    if (!b->s_.kinematic) {
-      // Moved by code: a teleport that keeps the velocity.
-      b->body_->setInterpolationWorldTransform(pose);
-      b->body_->activate(true);
-    }
-    world.updateSingleAabb(b->body_.get());
-    b->seenVersion_ = t.version();
+  c.seenVersion_ = t.version();
+}
+
+void PhysicsWorld::SyncBody(Rigidbody& b) {
+  const Transform& t = b.transform();
+  if (!b.inWorld_ || t.version() == b.seenVersion_) return;
+  btTransform pose = BodyPose(b);
+  b.body_->setWorldTransform(pose);
+  if (!b.s_.kinematic) {
+    // Moved by code: a teleport that keeps the velocity.
+    b.body_->setInterpolationWorldTransform(pose);
+    b.body_->activate(true);
   }
+  impl_->world.updateSingleAabb(b.body_.get());
+  b.seenVersion_ = t.version();
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -634,6 +659,11 @@ void PhysicsWorld::WriteBack() {
     t.SetPositionAndRotation(ToGlm(w.getOrigin()), glm::normalize(ToGlm(w.getRotation())));
     (void)t.position();
     b->seenVersion_ = t.version();
+    // Bullet already has this pose. Only a trigger on the same object still has to follow it;
+    // colliders on children were queued on their own.
+    const bool ownTrigger = std::any_of(b->triggers_.begin(), b->triggers_.end(),
+                                        [&](const Collider* c) { return &c->gameObject() == &b->gameObject(); });
+    if (!ownTrigger) engine().DropMovedWatched(t);
   }
 }
 
