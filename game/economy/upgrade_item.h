@@ -79,6 +79,10 @@ class UpgradeItem : public Object, public IUpgradable {
   virtual float GetAmountAddAPwer() const { return 0; }
 
   std::string SaveKey() const { return saveString + upgradeName; }
+
+ protected:
+  /// Save() when the game coordinator exists and its WillBeSaved flag is set.
+  void SaveIfGameSaves() const;
 };
 
 /// A line over a table of records of type D. Levels past the table add the increment record
@@ -94,11 +98,12 @@ class UpgradeLine : public UpgradeItem {
   bool CanUpgrade() const override { return upgradeLevel + 1 < static_cast<int32_t>(upgradeDataList.size()); }
   bool IsMaxLevel() const override { return upgradeLevel >= static_cast<int32_t>(upgradeDataList.size()) - 1; }
 
-  /// Raises the level (past the table too: callers do not check CanUpgrade) and tells the
-  /// consumer. Saving is the shop's business, at its save points.
+  /// Raises the level (past the table too: callers do not check CanUpgrade), tells the
+  /// consumer, and saves at once while the game coordinator is saving.
   void Upgrade() override {
     ++upgradeLevel;
     if (OnUpgrade.HasHandlers()) OnUpgrade(GetCurrentUpgradeData());
+    SaveIfGameSaves();
   }
 
   /// The record of level `level`; an empty table gives a default record.
