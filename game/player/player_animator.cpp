@@ -1,0 +1,56 @@
+// Walking speed to the animation controller, hands to their targets in the IK pass.
+#include "game/player/player_animator.h"
+
+#include "game/core/assets.h"
+
+namespace junk {
+
+namespace {
+// The walk cycle is authored for this many metres per second per unit of "walkSpeed".
+constexpr float kWalkSpeedScale = 0.24f;
+
+Ref<GameObject> ObjectOf(Transform* t) { return t ? Ref<GameObject>(&t->gameObject()) : Ref<GameObject>(); }
+}  // namespace
+
+void PlayerAnimator::Awake() {
+  if (!playerData) playerData = &GameAssets::Get().playerData;
+  if (!anim) anim = GetComponentInChildren<Animator>(true);
+  if (Animator* a = anim.Get()) ik_ = a->OnAnimatorIK.Subscribe([this](Animator& an) { OnIK(an); });
+}
+
+void PlayerAnimator::FixedUpdate() {
+  if (Animator* a = anim.Get()) a->SetFloat("walkSpeed", playerData->MoveCurrentSpeed * kWalkSpeedScale);
+}
+
+void PlayerAnimator::OnIK(Animator& a) {
+  if (!EnableHendIK || !isActiveAndEnabled()) return;
+  if (GameObject* r = rightHendPoint.Get()) {
+    a.SetIKPositionWeight(IKGoal::RightHand, 1);
+    a.SetIKPosition(IKGoal::RightHand, r->transform().position());
+  }
+  if (GameObject* l = leftHendPoint.Get()) {
+    a.SetIKPositionWeight(IKGoal::LeftHand, 1);
+    a.SetIKPosition(IKGoal::LeftHand, l->transform().position());
+  }
+}
+
+void PlayerAnimator::SwitchHandIKMode(int mode) {
+  if (mode == kTileMode) {
+    leftHendPoint = leftHendPointTakeTile;
+    rightHendPoint = rightHendPointTakeTile;
+  } else if (mode == kScrapeMode) {
+    leftHendPoint = leftHendPointScrape;
+    rightHendPoint = rightHendPointScrape;
+  }
+}
+
+void PlayerAnimator::SetHandPos(Transform* LPos, Transform* RPos) {
+  if (leftHendPoint == leftHendPointScrape) {
+    leftHendPoint = ObjectOf(LPos);
+    rightHendPoint = ObjectOf(RPos);
+  }
+  leftHendPointScrape = ObjectOf(LPos);
+  rightHendPointScrape = ObjectOf(RPos);
+}
+
+}  // namespace junk

@@ -1,0 +1,46 @@
+// The player's body animation: the walking speed fed to the animation controller, and the
+// hands placed by inverse kinematics on the scraping tool's grips or on a carried tile.
+#pragma once
+#include "engine/anim/animator.h"
+#include "engine/core/engine.h"
+#include "game/core/player_data.h"
+
+namespace junk {
+
+class PlayerAnimator : public Component {
+ public:
+  /// Hand modes for SwitchHandIKMode.
+  static constexpr int kScrapeMode = 1;
+  static constexpr int kTileMode = 2;
+
+  // Authored.
+  /// The shared movement record; the current engine's GameAssets record when left empty.
+  PlayerData* playerData = nullptr;
+  /// The body's animation controller; the one on this object (or below) when left empty.
+  Ref<Animator> anim;
+  Ref<GameObject> leftHendPointTakeTile;
+  Ref<GameObject> rightHendPointTakeTile;
+
+  // Runtime.
+  Ref<GameObject> leftHendPoint;
+  Ref<GameObject> rightHendPoint;
+  Ref<GameObject> leftHendPointScrape;
+  Ref<GameObject> rightHendPointScrape;
+  /// Hands are placed only while this is on.
+  bool EnableHendIK = false;
+
+  /// 2: hands on the carried tile; 1: hands on the tool; anything else changes nothing.
+  void SwitchHandIKMode(int mode);
+  /// New tool grips. In scrape mode the hands move to them at once; in tile mode they are
+  /// kept for when the tool comes back.
+  void SetHandPos(Transform* LPos, Transform* RPos);
+
+  void Awake() override;
+  void FixedUpdate() override;
+
+ private:
+  void OnIK(Animator& a);
+  ScopedConnection ik_;
+};
+
+}  // namespace junk

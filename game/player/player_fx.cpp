@@ -1,0 +1,136 @@
+// The player's effort and upgrade effects.
+#include "game/player/player_fx.h"
+
+#include "engine/tween/tween.h"
+#include "game/core/assets.h"
+#include "game/core/game_manager.h"
+#include "game/player/player.h"
+#include "game/scraping/scrape.h"
+
+namespace junk {
+
+namespace {
+constexpr float kFadeRate = 8.f;  // the red and the glow come and go in an eighth of a second
+}
+
+void PlayerFX::Awake() {
+  if (!data) data = &GameAssets::Get().playerData;
+  if (!player) player = GetComponent<Player>();
+  // The effects run only while the player is tired; a looping system set to play on its own
+  // would smoke from the first frame.
+  SetEmitting(smoke.Get(), false);
+  SetEmitting(sweat.Get(), false);
+}
+
+MeshRenderer* PlayerFX::Slot(int index) const {
+  if (index < 0 || index >= static_cast<int>(rend.size())) return nullptr;
+  return rend[index].Get();
+}
+
+void PlayerFX::SetEmitting(ParticleSystem* ps, bool on) {
+  if (!ps || ps->isEmitting() == on) return;
+  if (on) {
+    ps->looping = true;
+    ps->Play();
+  } else {
+    ps->Stop();
+  }
+}
+
+void PlayerFX::FixedUpdate() {
+  const float speed = data->MoveSpeed;
+  if (speed < kToolRedSpeed) {
+    if (Player* p = player.Get())
+      if (Scrape* s = p->Scrape()) s->HardScrapeFeedback();
+  }
+  if (speed < kBodyRedSpeed) {
+    BecomeRed();
+    StartRoutine(NotEnoughPowerRoutine());
+  }
+  if (speed < kSmokeSpeed) {
+    SetEmitting(smoke.Get(), true);
+    SetEmitting(sweat.Get(), true);
+  } else if (speed > kSmokeSpeed) {
+    SetEmitting(smoke.Get(), false);
+    SetEmitting(sweat.Get(), false);
+  }
+}
+
+Routine PlayerFX::NotEnoughPowerRoutine() {
+  co_await wait(0.5f);
+  if (GameManager* gm = GameManager::Instance()) gm->SetActiveEnoughtIndicator(true);
+  co_await whileTrue([this] { return data->MoveSpeed < kRecoverSpeed; });
+  if (GameManager* gm = GameManager::Instance()) gm->SetActiveEnoughtIndicator(false);
+}
+
+void PlayerFX::BecomeRed() {
+  if (isRed) return;
+  StartRoutine(BodyRedRoutine(Slot(kBodySlot)));
+}
+
+Routine PlayerFX::BodyRedRoutine(Ref<MeshRenderer> r) {
+  isRed = true;
+  const Color remembered = r ? r->material().color() : Color::White();
+  auto paint = [&](float t) {
+    if (MeshRenderer* m = r.Get()) m->material().setColor(Lerp(remembered, Color::Red(), t));
+  };
+  float t = 0;
+  while (t < 1.f) {
+    paint(t);
+    t += kFadeRate * Time::deltaTime();
+    co_await endOfFrame();
+  }
+  t = 1;
+  paint(t);
+  co_await whileTrue([this] { return data->MoveSpeed < kRecoverSpeed; });
+  while (t > 0.f) {
+    paint(t);
+    t -= kFadeRate * Time::deltaTime();
+    co_await endOfFrame();
+  }
+  if (MeshRenderer* m = r.Get()) m->material().setColor(remembered);
+  isRed = false;
+}
+
+void PlayerFX::OnTrunkUpgrade() {
+  Transform& body = player ? player->transform() : transform();
+  Tweens::Kill(body, /*complete=*/true);
+  auto pulse = Tweens::Scale(body, body.localScale() * 1.5f, 0.25f);
+  if (ScaleCurve.empty()) {
+    pulse.SetEase(Ease::OutBack);
+  } else {
+    pulse.SetEase(ScaleCurve);
+  }
+  Ref<GameObject> owner = &body.gameObject();
+  pulse.OnComplete([owner] {
+    if (GameObject* g = owner.Get()) g->transform().setLocalScale(Vec3(1));
+  });
+  for (int slot : kGlowSlots)
+    if (MeshRenderer* m = Slot(slot)) StartRoutine(EmissionRoutine(m));
+  if (GameObject* burst = partialUp.Get()) {
+    // The template is kept inactive in the scene; its copy is the live burst.
+    GameObject* copy = engine().Instantiate(*burst, body.position() + Vec3s::up, QuatIdentity());
+    if (copy) copy->SetActive(true);
+  }
+}
+
+Routine PlayerFX::EmissionRoutine(Ref<MeshRenderer> r) {
+  auto glow = [&](float t) {
+    float v = Clamp01(t);
+    if (MeshRenderer* m = r.Get()) m->material().SetColor(MaterialProps::kEmission, Color(v, v, v, 1));
+  };
+  float t = 0;
+  while (t < 1.f) {
+    glow(t);
+    t += kFadeRate * Time::deltaTime();
+    co_await endOfFrame();
+  }
+  while (t > 0.f) {
+    glow(t);
+    t -= kFadeRate * Time::deltaTime();
+    co_await endOfFrame();
+  }
+  if (MeshRenderer* m = r.Get()) m->material().SetColor(MaterialProps::kEmission, Color::Black());
+}
+
+}  // namespace junk
