@@ -35,13 +35,18 @@ void Scrape::Awake() {
   if (!playerData) playerData = &GameAssets::Get().playerData;
 }
 
-void Scrape::OnEnable() {
-  if (upgrader) upgradeConn_ = upgrader->OnUpgrade.Subscribe([this](const ScrapeUpgradeData& d) { OnUpgrade(d); });
+void Scrape::ListenToUpgrades() {
+  if (upgrader && !upgradeConn_.Connected())
+    upgradeConn_ = upgrader->OnUpgrade.Subscribe([this](const ScrapeUpgradeData& d) { OnUpgrade(d); });
 }
+
+void Scrape::OnEnable() { ListenToUpgrades(); }
 
 void Scrape::OnDisable() { upgradeConn_.Disconnect(); }
 
 void Scrape::Start() {
+  // A factory may hand over the power line after the tool was enabled.
+  ListenToUpgrades();
   if (upgrader) OnUpgrade(upgrader->GetCurrentUpgradeData());
 }
 

@@ -92,6 +92,7 @@ class Scrape : public Component {
   void OnDisable() override;
 
  private:
+  void ListenToUpgrades();
   void OnContact(GameObject* other);
   /// Relays the contacts of every collider under this object (the model's head among them):
   /// contacts reach a collider's own object and its body's, never this holder in between.

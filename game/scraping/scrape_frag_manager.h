@@ -73,7 +73,10 @@ class ScrapeFragManager : public Component {
   /// The slow-down of the cars of a repeated level (past the authored ones).
   static float LoopMinusSpeed(int indexForLoopMinusSpeed, int level);
 
+  /// Takes the active frags below it and adds them to the level's total: add the manager
+  /// after its frags (or inside Engine::Batch, as prefabs are built).
   void Awake() override;
+  /// Gives the frags their look and slow-down and hands them to their manager.
   void Start() override;
 
  private:

@@ -155,6 +155,19 @@ TEST_F(ScrapeTest, BuyingPastTenMakesTheNextModelAndDropsTheOld) {
   EXPECT_NEAR(s->scrapeHead->transform().localScale().x, 0.8f, 1e-4f);
 }
 
+TEST_F(ScrapeTest, LinesHandedOverAfterEnablingStillDriveTheTool) {
+  power->upgradeLevel = 10;
+  GameObject* h = Make("tool");
+  Scrape* s = h->AddComponent<Scrape>();  // enabled before it knows its lines
+  s->playerData = &data;
+  s->scrapeModels = {MakeModelTemplate("a"), MakeModelTemplate("b")};
+  s->upgrader = power.get();
+  Frames(2);
+  EXPECT_EQ(s->scrapeModelIndex, 0);
+  power->Upgrade();
+  EXPECT_EQ(s->scrapeModelIndex, 1);
+}
+
 TEST_F(ScrapeTest, UpgradeGlowRisesAndFallsBackToBlack) {
   Scrape* s = MakeTool(1);
   Frames(1);
