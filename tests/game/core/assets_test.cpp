@@ -1,0 +1,52 @@
+// The shipped tuning files load, and a broken upgrade file leaves the built-in tables whole.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "game/core/assets.h"
+#include "tests/support/probe.h"
+
+namespace junk::test {
+namespace {
+
+using AssetsTest = EngineTest;
+
+TEST_F(AssetsTest, ShippedTablesLoad) {
+  GameAssets& a = E().Get<GameAssets>();
+  a.Load(JUNK_CONTENT_DIR);
+  EXPECT_EQ(a.scrapeUpgrade->upgradeName, "Scrape");
+  EXPECT_EQ(a.trunkUpgrade->upgradeName, "Trunk");
+  EXPECT_EQ(a.scaleUpgrade->upgradeName, "Scale");
+  EXPECT_EQ(a.trunkUpgrade->GetCurrentUpgradeData().maxCargo, 30);
+  ASSERT_GE(a.scrapeUpgrade->upgradeDataList.size(), 10u);
+  // Prices rise level by level, and the increment carries past the table.
+  for (size_t i = 1; i < a.scrapeUpgrade->upgradeDataList.size(); ++i)
+    EXPECT_GT(a.scrapeUpgrade->upgradeDataList[i].price, a.scrapeUpgrade->upgradeDataList[i - 1].price);
+  const int32_t last = static_cast<int32_t>(a.trunkUpgrade->upgradeDataList.size()) - 1;
+  EXPECT_EQ(a.trunkUpgrade->DataOfLevel(last + 2).maxCargo,
+            a.trunkUpgrade->upgradeDataList.back().maxCargo + 2 * a.trunkUpgrade->upgradeDataDelta.maxCargo);
+  EXPECT_GT(a.scaleUpgrade->DataOfLevel(50).ScaleCoeff, a.scaleUpgrade->DataOfLevel(5).ScaleCoeff);
+  EXPECT_FLOAT_EQ(a.playerData.MoveDefaultSpeed(), 13.f);
+}
+
+TEST_F(AssetsTest, BrokenUpgradeFilesChangeNothing) {
+  const char* bad[] = {
+      "nope",
+      R"({"Scrape": {"table": [[0, 0]]}})",                                                   // lines missing
+      R"({"Scrape": {"table": [[0, 0]]}, "Trunk": {"table": []}, "Scale": {"table": [[0,0]]}})",  // empty table
+      R"({"Scrape": {"table": [[-5, 0]]}, "Trunk": {"table": [[0,30]]}, "Scale": {"table": [[0,0]]}})",
+      R"({"Scrape": {"table": [[0, 0]]}, "Trunk": {"table": [[0,30]]}, "Scale": {"table": [[0,0]], "curve": [[0,1]]}})",
+  };
+  for (const char* text : bad) {
+    GameAssets& a = E().Get<GameAssets>();
+    const size_t rows = a.scrapeUpgrade->upgradeDataList.size();
+    std::string path = ::testing::TempDir() + "upgrades.json";
+    std::ofstream(path) << text;
+    EXPECT_FALSE(a.LoadUpgrades(path)) << text;
+    EXPECT_EQ(a.scrapeUpgrade->upgradeDataList.size(), rows) << text;
+    EXPECT_EQ(a.trunkUpgrade->GetCurrentUpgradeData().maxCargo, 30) << text;
+  }
+}
+
+}  // namespace
+}  // namespace junk::test
