@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include "app/autoplay.h"
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/content/content_scenes.h"
 #include "engine/core/log.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/prefs.h"
@@ -58,13 +58,13 @@ bool Session::Init(std::string& error) {
   DataFolder::Result folder = DataFolder::Resolve(opts_.dataDir.value_or(""));
   dataDir_ = folder.path;
   engine_->Get<Prefs>().Open(dataDir_ + "/settings.db");
-  ContentScenes::Install(*engine_, opts_.contentDir);
   GameConfig game;
   game.contentDir = opts_.contentDir;
   game.dataDir = dataDir_;
   game.startLevel = opts_.level;
   game.autoplay = opts_.autoplay;
   InstallGame(*engine_, game);
+  if (opts_.autoplay) engine_->Get<AutoplayBot>();
   if (!engine_->scenes().LoadScene(kMainScene, LoadSceneMode::Single)) {
     error = "the main scene could not be loaded";
     return false;

@@ -1,8 +1,13 @@
 #include "game/bootstrap.h"
 
+#include "engine/content/content_scenes.h"
+#include "engine/core/log.h"
 #include "game/core/assets.h"
 #include "game/core/layers.h"
 #include "game/core/run_stats.h"
+#include "game/levels/level_entry.h"
+#include "game/prefabs/level_prefabs.h"
+#include "game/prefabs/main_prefabs.h"
 
 namespace junk {
 
@@ -10,9 +15,20 @@ void InstallGame(Engine& engine, const GameConfig& config) {
   GameLayers::Install();
   engine.Get<RunStats>();
   engine.Get<GameAssets>().Load(config.contentDir);
-  engine.scenes().SetSceneList({kMainScene});
-  // The main scene holds nothing yet: gameplay objects arrive with the scrape loop.
-  engine.scenes().RegisterBuilder(kMainScene, [](Scene&) {});
+  engine.Get<GameStart>().level = config.startLevel;
+  prefabs::RegisterLevelPrefabs(engine);
+  prefabs::RegisterMainPrefabs(engine);
+  ContentScenes::Install(engine, config.contentDir);
+  if (!ContentScenes::LoadSceneList(engine, config.contentDir)) {
+    Log::Error("no usable scene list in '", config.contentDir, "/scenes'; starting with the main scene only");
+    engine.scenes().SetSceneList({kMainScene});
+  }
+  // The level to play is entered from the main scene once it runs.
+  engine.RegisterPrefab("LevelEntry", [&engine](Transform* parent, const nlohmann::json&) {
+    GameObject* go = engine.CreateObject("LevelEntry", parent);
+    go->AddComponent<LevelEntry>();
+    return go;
+  });
 }
 
 }  // namespace junk

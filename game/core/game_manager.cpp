@@ -11,6 +11,8 @@
 #include "game/core/run_stats.h"
 #include "game/economy/upgrade_item.h"
 #include "game/player/camera_controller.h"
+#include "game/player/player.h"
+#include "game/scraping/scrape.h"
 #include "game/services/ads.h"
 #include "game/services/analytics.h"
 #include "game/services/haptic.h"
@@ -93,7 +95,13 @@ void GameManager::Start() {
   }
   Pulse(notEnoughtPower.Get());
 
-  // The walking player becomes the actor here once it is in the scene.
+  if (Player* p = player.Get()) {
+    if (class Scrape* tool = p->Scrape()) {
+      scrapeConns_ += tool->FragScraping.Subscribe([this](Frag* f) { Scrape_OnScrapeFrag(f); });
+      scrapeConns_ += tool->ScrapeToolChanged.Subscribe([this](int i) { OnScrapeToolChanged(i); });
+    }
+    SetActor(p);
+  }
 
   if (UI* ui = UI::Instance()) ui->SetRodMapMaxLvl(9);
   if (LevelLoader* loader = LevelLoader::Instance()) loader->LoadRoadMap();
@@ -304,7 +312,10 @@ void GameManager::MaxPower() { Haptic::ButtonHaptic(); }
 
 // Scraping hooks -------------------------------------------------------------------------------------
 
-void GameManager::Scrape_OnScrapeFrag(Frag* /*frag*/) { Haptic::HapticWithInterval(HapticFeedback::Light, 0.1f); }
+void GameManager::Scrape_OnScrapeFrag(Frag* /*frag*/) {
+  if (RunStats* stats = engine().Find<RunStats>()) ++stats->fragsScraped;
+  Haptic::HapticWithInterval(HapticFeedback::Light, 0.1f);
+}
 
 void GameManager::OnScrapeToolChanged(int index) {
   if (UI* ui = UI::Instance()) ui->ChangeShopToolImage(index);

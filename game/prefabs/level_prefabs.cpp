@@ -84,11 +84,11 @@ GameObject* Puff(Engine& e, Transform* holder) {
 /// A junk car: a bare body under a shell of frags (top and sides), ids from `baseId` up.
 GameObject* JunkCar(Engine& e, Transform* parent, const json& p) {
   const float len = Param<float>(p, "length", 4.f), wid = Param<float>(p, "width", 2.f);
-  const float hgt = Param<float>(p, "height", 1.2f), s = std::max(0.2f, Param<float>(p, "fragSize", 0.5f));
+  const float hgt = Param<float>(p, "height", 0.8f), s = std::max(0.2f, Param<float>(p, "fragSize", 0.4f));
   const float lift = 0.35f;  // wheel radius: the body sits on the wheels
   const Color paint = ParamColor(p, "color", Color::Hex(0xc0663aff));
   const int baseId = Param<int>(p, "baseId", 0);
-  const bool cabin = Param<bool>(p, "cabin", true);
+  const bool cabin = Param<bool>(p, "cabin", false);
 
   GameObject* car = e.CreateObject("JunkCar", parent);
   Transform* root = &car->transform();
@@ -110,12 +110,10 @@ GameObject* JunkCar(Engine& e, Transform* parent, const json& p) {
                           SharedMaterial(e, "lump", ParamColor(p, "endColor", Color::Hex(0x6f6a64ff))));
   mgr->fragChangeModel.push_back(lump);
 
-  // The bare car under the frags: a solid body on the "Scrap" layer, and wheels.
-  const Vec3 core(len - 2 * s, hgt - s, wid - 2 * s);
-  GameObject* body = Part(e, root, "Body", MeshKind::Box, {0, lift + core.y / 2, 0}, core,
-                          SharedMaterial(e, "bare car", Color::Hex(0x4a4642ff)));
-  body->setLayer(GameLayers::kScrap);
-  body->AddComponent<BoxCollider>();
+  // The bare chassis under the frags (seen once they are scraped off), and wheels. The frags
+  // themselves are what stops the player: it scrapes its way into a wreck.
+  const Vec3 core(len - 2 * s, std::max(0.1f, hgt - s), wid - 2 * s);
+  Part(e, root, "Body", MeshKind::Box, {0, lift + core.y / 2, 0}, core, SharedMaterial(e, "bare car", Color::Hex(0x4a4642ff)));
   const MaterialPtr tyre = SharedMaterial(e, "tyre", Color::Hex(0x2a2a2aff));
   for (int i = 0; i < 4; ++i) {
     Vec3 at((i & 1 ? 1 : -1) * (len / 2 - 0.7f), lift, (i & 2 ? 1 : -1) * (wid / 2 - 0.05f));
@@ -123,25 +121,34 @@ GameObject* JunkCar(Engine& e, Transform* parent, const json& p) {
     w->transform().setLocalRotation(Euler(90, 0, 0));
   }
 
-  // The shell: every cell of size s on the outside of the box, except the underside.
+  // The skin: plates of size s over the roof and the four sides (not the underside). Every
+  // plate is modelled lying flat and turned into its face, so a taken plate lies flat again.
   int id = baseId;
   const MaterialPtr first = mgr->randMaterials.front();
-  auto shell = [&](Vec3 lo, Vec3 size, bool skipBottomRing) {
+  const float plate = s * 0.96f, thick = std::max(0.05f, s * 0.2f);
+  auto skin = [&](Vec3 lo, Vec3 size) {
     const int nx = std::max(1, static_cast<int>(std::round(size.x / s)));
     const int ny = std::max(1, static_cast<int>(std::round(size.y / s)));
     const int nz = std::max(1, static_cast<int>(std::round(size.z / s)));
+    const Vec3 step(size.x / nx, size.y / ny, size.z / nz);
+    auto add = [&](Vec3 at, Vec3 euler) {
+      GameObject* f = MakeFrag(e, root, id ? id++ : 0, at, 1.f, first);
+      f->transform().setLocalScale({plate, thick, plate});
+      f->transform().setLocalEulerAngles(euler);
+    };
     for (int ix = 0; ix < nx; ++ix)
-      for (int iy = 0; iy < ny; ++iy)
-        for (int iz = 0; iz < nz; ++iz) {
-          const bool outside = ix == 0 || ix == nx - 1 || iz == 0 || iz == nz - 1 || iy == ny - 1;
-          if (!outside || (skipBottomRing && iy == 0 && ny > 1 && !(ix == 0 || ix == nx - 1 || iz == 0 || iz == nz - 1)))
-            continue;
-          Vec3 at = lo + Vec3((ix + 0.5f) * size.x / nx, (iy + 0.5f) * size.y / ny, (iz + 0.5f) * size.z / nz);
-          MakeFrag(e, root, id ? id++ : 0, at, s * 0.96f, first);
-        }
+      for (int iz = 0; iz < nz; ++iz)
+        add(lo + Vec3((ix + 0.5f) * step.x, size.y - thick / 2, (iz + 0.5f) * step.z), {0, 0, 0});
+    for (int iy = 0; iy < ny; ++iy) {
+      const float y = (iy + 0.5f) * step.y;
+      for (int ix = 0; ix < nx; ++ix)
+        for (float z : {thick / 2, size.z - thick / 2}) add(lo + Vec3((ix + 0.5f) * step.x, y, z), {90, 0, 0});
+      for (int iz = 0; iz < nz; ++iz)
+        for (float x : {thick / 2, size.x - thick / 2}) add(lo + Vec3(x, y, (iz + 0.5f) * step.z), {0, 0, 90});
+    }
   };
-  shell({-len / 2, lift, -wid / 2}, {len, hgt, wid}, true);
-  if (cabin) shell({-len / 4, lift + hgt, -wid / 2 + s * 0.5f}, {len / 2, hgt * 0.7f, wid - s}, false);
+  skin({-len / 2, lift, -wid / 2}, {len, hgt, wid});
+  if (cabin) skin({-len / 4, lift + hgt, -wid / 2 + s * 0.5f}, {len / 2, hgt * 0.8f, wid - s});
   return car;
 }
 

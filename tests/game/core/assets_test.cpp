@@ -40,7 +40,7 @@ TEST_F(AssetsTest, BrokenUpgradeFilesChangeNothing) {
   for (const char* text : bad) {
     GameAssets& a = E().Get<GameAssets>();
     const size_t rows = a.scrapeUpgrade->upgradeDataList.size();
-    std::string path = ::testing::TempDir() + "upgrades.json";
+    std::string path = ::testing::TempDir() + "broken_upgrades.json";  // one test uses this name
     std::ofstream(path) << text;
     EXPECT_FALSE(a.LoadUpgrades(path)) << text;
     EXPECT_EQ(a.scrapeUpgrade->upgradeDataList.size(), rows) << text;

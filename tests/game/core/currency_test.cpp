@@ -33,10 +33,13 @@ TEST(MoneyTest, WorksWithoutACallback) {
 class PlayerTuningTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& text) {
-    std::string path = ::testing::TempDir() + "player_tuning.json";
+    // One file per test: CTest runs the tests of this binary in parallel processes.
+    std::string path = ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                       std::to_string(n_++) + ".json";
     std::ofstream(path) << text;
     return path;
   }
+  int n_ = 0;
 };
 
 TEST_F(PlayerTuningTest, AuthoredValuesReplaceCreationValuesField_by_field) {

@@ -1,0 +1,271 @@
+#include "game/prefabs/main_prefabs.h"
+
+#include "engine/anim/animator.h"
+#include "engine/camera/camera.h"
+#include "engine/camera/camera_rig.h"
+#include "engine/gfx/particle_system.h"
+#include "engine/gfx/sprite_renderer.h"
+#include "engine/gfx/text_mesh.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "game/core/assets.h"
+#include "game/core/game_manager.h"
+#include "game/core/layers.h"
+#include "game/core/position_constraint.h"
+#include "game/player/camera_controller.h"
+#include "game/player/joystick.h"
+#include "game/player/player.h"
+#include "game/player/player_animator.h"
+#include "game/player/player_fx.h"
+#include "game/player/player_move.h"
+#include "game/prefabs/prefab_util.h"
+#include "game/scraping/scrape.h"
+#include "game/storage/trunk.h"
+
+namespace junk::prefabs {
+
+namespace {
+
+using json = nlohmann::json;
+
+// A tool model template: root / moving part (the out pose) / head, plus the hand grips.
+// Model k serves power levels 10k+1 ... 10k+10: each one is bigger and brighter.
+GameObject* ToolModel(Engine& e, Transform* holder, int k) {
+  static const uint32_t colors[] = {0xd0d4d8ff, 0xf0b43cff, 0x58c8f0ff};
+  GameObject* root = e.CreateObject("ToolModel" + std::to_string(k), holder);
+  GameObject* moving = e.CreateObject("Moving", &root->transform());
+  moving->transform().setLocalPosition({0, -0.2f, 0.55f});
+  moving->transform().setLocalEulerAngles({25, 0, 0});
+  Part(e, &moving->transform(), "Handle", MeshKind::Cylinder, {0, 0.1f, -0.45f}, {0.07f, 0.4f, 0.07f},
+       SharedMaterial(e, "tool handle", Color::Hex(0x6b4a2eff)))
+      ->transform()
+      .setLocalEulerAngles({90, 0, 0});
+  GameObject* head = Part(e, &moving->transform(), "Head", MeshKind::Box, {0, 0, 0.1f},
+                          {0.9f + 0.15f * k, 0.12f, 0.35f}, SharedMaterial(e, "tool head", Color::Hex(colors[k % 3])));
+  head->setLayer(GameLayers::kTool);
+  // The blade reaches higher and deeper than it looks, so it sweeps both rows of a wreck.
+  auto* blade = head->AddComponent<BoxCollider>();
+  blade->setIsTrigger(true);
+  blade->setSize({1.f, 6.f, 1.6f});
+  // The head is child 0 of the moving part: put it first.
+  head->transform().SetAsFirstSibling();
+  GameObject* grips = e.CreateObject("Grips", &root->transform());
+  e.CreateObject("GripL", &grips->transform())->transform().setLocalPosition({-0.15f, 0.9f, 0.2f});
+  e.CreateObject("GripR", &grips->transform())->transform().setLocalPosition({0.15f, 0.9f, 0.35f});
+  root->SetActive(false);
+  return root;
+}
+
+GameObject* Trunk(Engine& e, Transform* player) {
+  GameObject* t = e.CreateObject("Trunk", player);
+  t->transform().setLocalPosition({0, 0, -1.4f});
+  t->setLayer(GameLayers::kActor);
+  t->AddComponent<Rigidbody>()->setIsKinematic(true);
+  auto* pick = t->AddComponent<BoxCollider>();
+  pick->setIsTrigger(true);
+  pick->setSize({3.f, 2.f, 3.2f});
+  pick->setCenter({0, 0.8f, 0.6f});
+  // The cart the frags pile into.
+  const MaterialPtr cart = SharedMaterial(e, "trunk", Color::Hex(0x8c5a3cff));
+  Part(e, &t->transform(), "Bed", MeshKind::Box, {0, 0.45f, 0}, {1.0f, 0.12f, 1.1f}, cart);
+  Part(e, &t->transform(), "SideL", MeshKind::Box, {-0.5f, 0.65f, 0}, {0.06f, 0.4f, 1.1f}, cart);
+  Part(e, &t->transform(), "SideR", MeshKind::Box, {0.5f, 0.65f, 0}, {0.06f, 0.4f, 1.1f}, cart);
+  Part(e, &t->transform(), "Back", MeshKind::Box, {0, 0.65f, -0.55f}, {1.0f, 0.4f, 0.06f}, cart);
+  const MaterialPtr tyre = SharedMaterial(e, "tyre", Color::Hex(0x2a2a2aff));
+  for (float x : {-0.55f, 0.55f}) {
+    GameObject* w = Part(e, &t->transform(), "Wheel", MeshKind::Cylinder, {x, 0.22f, 0}, {0.44f, 0.06f, 0.44f}, tyre);
+    w->transform().setLocalEulerAngles({0, 0, 90});
+  }
+  GameObject* container = e.CreateObject("Container", &t->transform());
+  container->transform().setLocalPosition({0, 0.55f, 0});
+  auto* trunk = t->AddComponent<junk::Trunk>();
+  trunk->container = container;
+  trunk->fragHeight = 0.05f;
+  trunk->upgrader = GameAssets::Get().trunkUpgrade.get();
+  GameObject* full = e.CreateObject("FullPopUp", &t->transform());
+  full->transform().setLocalPosition({0, 2.2f, 0});
+  auto* label = full->AddComponent<TextMesh>();
+  label->text = "FULL";
+  label->color = Color::Hex(0xff4a3aff);
+  label->characterSize = 0.7f;
+  full->SetActive(false);
+  trunk->fullPopUp = full;
+  return t;
+}
+
+GameObject* PlayerPrefab(Engine& e, Transform* parent, const json& p) {
+  GameObject* root = e.CreateObject("Player", parent);
+  root->setTag("Player");
+  Transform* rt = &root->transform();
+  PlayerMove::AddWalkingBody(*root);
+
+  GameObject* push = e.CreateObject("Push", rt);
+  push->setLayer(GameLayers::kActor);
+  auto* pushCollider = push->AddComponent<SphereCollider>();
+  pushCollider->setRadius(0.8f);
+  pushCollider->setCenter({0, 0.8f, 0});
+
+  // The body: one renderer per material slot; slot 4 (the shirt) is the one that turns red.
+  GameObject* model = e.CreateObject("Model", rt);
+  const Color shirt = ParamColor(p, "shirt", Color::Hex(0x2f7fd8ff));
+  const MaterialPtr skin = SharedMaterial(e, "skin", Color::Hex(0xf5c7a0ff));
+  const MaterialPtr trousers = SharedMaterial(e, "trousers", Color::Hex(0x33405cff));
+  std::vector<MeshRenderer*> slots;
+  auto add = [&](const char* name, MeshKind k, Vec3 at, Vec3 s, const MaterialPtr& m) {
+    slots.push_back(Part(e, &model->transform(), name, k, at, s, m)->GetComponent<MeshRenderer>());
+  };
+  add("LegL", MeshKind::Capsule, {-0.14f, 0.42f, 0}, {0.24f, 0.22f, 0.24f}, trousers);
+  add("LegR", MeshKind::Capsule, {0.14f, 0.42f, 0}, {0.24f, 0.22f, 0.24f}, trousers);
+  add("Arms", MeshKind::Capsule, {0, 1.12f, 0.05f}, {0.9f, 0.12f, 0.16f}, skin);
+  add("Head", MeshKind::Sphere, {0, 1.62f, 0}, {0.36f, 0.38f, 0.36f}, skin);
+  add("Shirt", MeshKind::Capsule, {0, 1.1f, 0}, {0.52f, 0.32f, 0.34f}, SharedMaterial(e, "shirt", shirt));
+  slots.back()->gameObject().transform().SetAsFirstSibling();
+  auto* anim = model->AddComponent<Animator>();
+  anim->AddState({"Idle", 1.f, true, "", {}});
+  anim->AddState({"Walk", 0.6f, true, "", {}});
+  anim->AddTransition({"Idle", "Walk", [](const Animator& a) { return a.GetFloat("walkSpeed") > 0.3f; }});
+  anim->AddTransition({"Walk", "Idle", [](const Animator& a) { return a.GetFloat("walkSpeed") <= 0.3f; }});
+  auto* animator = model->AddComponent<PlayerAnimator>();
+  GameObject* tileL = e.CreateObject("TileL", &model->transform());
+  tileL->transform().setLocalPosition({-0.3f, 1.f, 0.5f});
+  GameObject* tileR = e.CreateObject("TileR", &model->transform());
+  tileR->transform().setLocalPosition({0.3f, 1.f, 0.5f});
+  animator->leftHendPointTakeTile = tileL;
+  animator->rightHendPointTakeTile = tileR;
+
+  // The tool: models under an inactive holder, put away on the back when no frag is near.
+  GameObject* tool = e.CreateObject("Tool", rt);
+  tool->transform().setLocalPosition({0, 1.f, 0.5f});
+  GameObject* off = e.CreateObject("ToolOff", rt);
+  off->transform().setLocalPosition({0.25f, 1.3f, -0.35f});
+  off->transform().setLocalEulerAngles({-70, 0, 0});
+  GameObject* templates = e.CreateObject("ToolTemplates", rt);
+  templates->SetActive(false);
+  auto* scrape = tool->AddComponent<Scrape>();
+  for (int k = 0; k < 3; ++k) scrape->scrapeModels.emplace_back(ToolModel(e, &templates->transform(), k));
+  scrape->scrapeOffPos = off;
+  scrape->upgrader = GameAssets::Get().scrapeUpgrade.get();
+  scrape->scaleUpgrader = GameAssets::Get().scaleUpgrade.get();
+
+  Trunk(e, rt);
+
+  // Effort effects.
+  auto effort = [&](const char* name, Color c, Vec3 at) {
+    GameObject* go = e.CreateObject(name, rt);
+    go->transform().setLocalPosition(at);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->looping = true;
+    ps->burstCount = 0;
+    ps->rateOverTime = 12;
+    ps->startLifetime = 0.8f;
+    ps->startSpeed = 1.2f;
+    ps->startSize = 0.2f;
+    ps->startColor = c;
+    ps->endColor = Color(c.r, c.g, c.b, 0);
+    ps->gravityModifier = -0.1f;
+    return ps;
+  };
+  auto* fx = root->AddComponent<PlayerFX>();
+  for (MeshRenderer* r : slots) fx->rend.emplace_back(r);
+  fx->smoke = effort("Smoke", Color(0.75f, 0.75f, 0.75f, 0.8f), {0, 0.3f, -0.3f});
+  fx->sweat = effort("Sweat", Color(0.55f, 0.8f, 1.f, 0.9f), {0, 1.9f, 0});
+  GameObject* burst = e.CreateObject("UpgradeBurst", &templates->transform());
+  auto* bps = burst->AddComponent<ParticleSystem>();
+  bps->burstCount = 30;
+  bps->startColor = Color::Hex(0xffe066ff);
+  fx->partialUp = burst;
+
+  auto* player = root->AddComponent<Player>();
+  player->collPush = pushCollider;
+  player->fragsDetected = 1u << GameLayers::kStoneFrag;
+  return root;
+}
+
+VirtualCamera* View(Engine& e, Transform* parent, const char* name, int priority, Vec3 offset, float fov) {
+  GameObject* go = e.CreateObject(name, parent);
+  auto* v = go->AddComponent<VirtualCamera>();
+  v->priority = priority;
+  v->followOffset = offset;
+  v->fieldOfView = fov;
+  return v;
+}
+
+GameObject* CameraRig(Engine& e, Transform* parent, const json& p) {
+  GameObject* rig = e.CreateObject("CameraRig", parent);
+  GameObject* cam = e.CreateObject("MainCamera", &rig->transform());
+  cam->setTag("MainCamera");
+  cam->transform().setPosition({0, 16, -14});
+  cam->transform().LookAt({0, 0, 0});
+  auto* camera = cam->AddComponent<Camera>();
+  camera->fieldOfView = Param<float>(p, "fov", 50.f);
+  auto* brain = cam->AddComponent<CameraBrain>();
+  brain->defaultBlend.time = 1.f;
+  auto* controller = cam->AddComponent<CameraController>();
+  controller->cinemachineBrain = brain;
+  controller->mainVirtualCamera = View(e, &rig->transform(), "CM_Follow", 10, ParamVec3(p, "offset", {0, 15, -11}), 50);
+  controller->upgradeZoneCamera = View(e, &rig->transform(), "CM_UpgradeZone", 9, {0, 8, -8}, 50);
+  controller->houseIdleCamera = View(e, &rig->transform(), "CM_House", 9, {0, 30, -30}, 50);
+  return rig;
+}
+
+GameObject* Hud(Engine& e, Transform* parent, const json&) {
+  GameObject* hud = e.CreateObject("Hud", parent);
+  hud->AddComponent<RectTransform>();
+  hud->AddComponent<Canvas>();
+  e.Get<EventSystem>();
+  Joystick_02::CreatePanel(hud->transform());
+  return hud;
+}
+
+// A sign that floats over the actor.
+GameObject* Sign(Engine& e, Transform* parent, const char* name, const char* text, Color color) {
+  GameObject* s = e.CreateObject(name, parent);
+  GameObject* visible = e.CreateObject("Sign", &s->transform());
+  visible->transform().setLocalPosition({0, 3.4f, 0});
+  auto* t = visible->AddComponent<TextMesh>();
+  t->text = text;
+  t->color = color;
+  t->characterSize = 0.6f;
+  return s;
+}
+
+GameObject* GameRoot(Engine& e, Transform* parent, const json& p) {
+  GameObject* root = e.CreateObject("Game", parent);
+  GameObject* rig = CameraRig(e, &root->transform(), p.value("camera", json::object()));
+  (void)rig;
+  GameObject* hud = Hud(e, &root->transform(), p);
+  GameObject* player = PlayerPrefab(e, &root->transform(), p.value("player", json::object()));
+
+  GameObject* gmObj = e.CreateObject("GameManager", &root->transform());
+  GameObject* full = Sign(e, &root->transform(), "Full", "TRUNK FULL", Color::Hex(0xff4a3aff));
+  full->AddComponent<PositionConstraint>();
+  GameObject* power = Sign(e, &player->transform(), "NotEnoughtPower", "MORE POWER!", Color::Hex(0xffc23aff));
+  auto* glow = power->AddComponent<SpriteRenderer>();
+  glow->shape = SpriteShape::SoftGlow;
+  glow->facing = SpriteRenderer::Facing::Camera;
+  glow->color = Color(1, 0.3f, 0.2f, 0);
+  power->SetActive(false);  // shown while scraping is too hard for the tool
+  auto* gm = gmObj->AddComponent<GameManager>();
+  gm->player = player->GetComponent<Player>();
+  gm->joystick = hud->GetComponentInChildren<Joystick_02>(true);
+  gm->playerData = &GameAssets::Get().playerData;
+  gm->Full = full;
+  gm->notEnoughtPower = power;
+  GameAssets& a = GameAssets::Get();
+  gm->upgrades = {Ref<UpgradeItem>(a.scrapeUpgrade.get()), Ref<UpgradeItem>(a.trunkUpgrade.get()),
+                  Ref<UpgradeItem>(a.scaleUpgrade.get())};
+  return root;
+}
+
+}  // namespace
+
+void RegisterMainPrefabs(Engine& e) {
+  e.RegisterPrefab("Player", [&e](Transform* parent, const json& p) { return PlayerPrefab(e, parent, p); });
+  e.RegisterPrefab("CameraRig", [&e](Transform* parent, const json& p) { return CameraRig(e, parent, p); });
+  e.RegisterPrefab("Hud", [&e](Transform* parent, const json& p) { return Hud(e, parent, p); });
+  e.RegisterPrefab("GameRoot", [&e](Transform* parent, const json& p) { return GameRoot(e, parent, p); });
+}
+
+}  // namespace junk::prefabs
