@@ -1,6 +1,8 @@
 // Camera matrices and point conversions.
 #include "engine/camera/camera.h"
 
+#include "engine/core/active_set.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/input/input.h"
@@ -11,13 +13,16 @@ Camera* Camera::main() {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return nullptr;
   Camera* first = nullptr;
-  for (Camera* c : e->FindObjectsOfType<Camera>()) {
+  for (Camera* c : e->Get<ActiveSet<Camera>>().items()) {
     if (!c->isActiveAndEnabled()) continue;
     if (c->CompareTag("MainCamera")) return c;
     if (!first) first = c;
   }
   return first;
 }
+
+void Camera::OnEnable() { ActiveSet<Camera>::Add(this); }
+void Camera::OnDisable() { ActiveSet<Camera>::Remove(this); }
 
 Vec2 Camera::pixelSize() const {
   if (const Input* in = engine().Find<Input>())

@@ -29,6 +29,8 @@ class Camera : public Component {
   /// The main camera: the first enabled, active camera tagged "MainCamera", else the first
   /// enabled, active camera; null when there is none. Not cached: do not keep it across frames.
   static Camera* main();
+  void OnEnable() override;
+  void OnDisable() override;
 
   /// Vertical field of view in degrees (perspective).
   float fieldOfView = 60;

@@ -1,6 +1,8 @@
 // Virtual cameras, the brain that picks and blends them, shake impulses and the rig system.
 #include "engine/camera/camera_rig.h"
 
+#include "engine/core/active_set.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,7 +36,10 @@ Transform* VirtualCamera::lookAt() const { return lookAt_ ? &lookAt_->transform(
 void VirtualCamera::OnEnable() {
   activation_ = ++g_activationCounter;
   snap_ = true;  // its last pose is stale: do not damp from it
+  ActiveSet<VirtualCamera>::Add(this);
 }
+
+void VirtualCamera::OnDisable() { ActiveSet<VirtualCamera>::Remove(this); }
 
 CameraPose VirtualCamera::pose() const {
   if (hasPose_) return pose_;
@@ -126,7 +131,7 @@ float CameraBrain::BlendProgress() const {
 
 VirtualCamera* CameraBrain::PickLive() const {
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* v : engine().FindObjectsOfType<VirtualCamera>()) {
+  for (VirtualCamera* v : engine().Get<ActiveSet<VirtualCamera>>().items()) {
     if (!v->isActiveAndEnabled()) continue;
     if (!best || v->priority > best->priority ||
         (v->priority == best->priority && v->activationSerial() > best->activationSerial()))

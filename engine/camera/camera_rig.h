@@ -66,6 +66,7 @@ class VirtualCamera : public Component {
   void SnapNextUpdate() { snap_ = true; }
 
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   Ref<GameObject> follow_, lookAt_;

@@ -16,6 +16,8 @@ std::vector<Engine*>& LiveEngines() {
 }  // namespace
 
 Engine::Engine(EngineConfig cfg) : rng_(cfg.seed), routines_(*this) {
+  static uint64_t serials = 0;
+  serial_ = ++serials;
   clock_.fixedDeltaTime = cfg.fixedDeltaTime;
   LiveEngines().push_back(this);
   scenes_ = std::make_unique<SceneManager>(*this);
@@ -122,6 +124,7 @@ void Engine::Register(Component* c) {
   c->engineIndex_ = static_cast<int32_t>(components_.size());
   components_.push_back(c);
   for (auto& list : stepLists_) list.push_back(c);
+  ++componentEpoch_;
   ++liveComponents_;
 }
 

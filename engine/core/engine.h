@@ -127,6 +127,22 @@ class Engine {
         if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject().activeInHierarchy())) return t;
     return nullptr;
   }
+  /// Remembers that a lookup found nothing, until new components appear.
+  struct FindMemo {
+    uint64_t engineSerial = 0;
+    uint64_t epoch = 0;
+  };
+  /// `cache` if it still lives, else the first T (inactive included), remembered in `cache`.
+  /// A lookup that finds nothing is not repeated until a component is added, so a manager
+  /// that does not exist costs nothing per call.
+  template <typename T> T* FindOnce(Ref<T>& cache, FindMemo& memo) const {
+    if (T* t = cache.Get()) return t;
+    if (memo.engineSerial == serial_ && memo.epoch == componentEpoch_) return nullptr;
+    cache = FindObjectOfType<T>(true);
+    if (!cache) memo = {serial_, componentEpoch_};
+    return cache.Get();
+  }
+
   /// First active object with this name, or a '/' path from a root object.
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
@@ -199,6 +215,8 @@ class Engine {
   int batchDepth_ = 0;
   size_t liveObjects_ = 0, liveComponents_ = 0;
   size_t holes_ = 0;
+  uint64_t componentEpoch_ = 1;  // grows with every component added
+  uint64_t serial_ = 0;          // tells engines apart for FindOnce
 
   std::vector<Transform*> movedWatched_;  // null holes where a queued object was freed
   std::vector<Ref<GameObject>> destroyQueue_;

@@ -1,6 +1,8 @@
 // Canvas scaling, rectangle layout, canvas groups and the draw list.
 #include "engine/ui/canvas.h"
 
+#include "engine/core/active_set.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -107,6 +109,9 @@ bool Canvas::isRootCanvas() const {
   return true;
 }
 
+void Canvas::OnEnable() { ActiveSet<Canvas>::Add(this); }
+void Canvas::OnDisable() { ActiveSet<Canvas>::Remove(this); }
+
 // RectTransform ------------------------------------------------------------------------------------
 Canvas* RectTransform::canvas() const { return const_cast<Canvas*>(RootCanvasOf(gameObject())); }
 
@@ -208,8 +213,9 @@ void Walk(const GameObject& go, const glm::mat3& m, const UIRect& r, UIGroupStat
 }  // namespace
 
 void CollectGraphics(Engine& engine, std::vector<Placed>& out) {
+  // Only the enabled canvases are walked: the rest of the scene is never looked at.
   std::vector<Canvas*> roots;
-  for (Canvas* c : engine.FindObjectsOfType<Canvas>())
+  for (Canvas* c : engine.Get<ActiveSet<Canvas>>().items())
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });

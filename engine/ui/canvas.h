@@ -69,6 +69,9 @@ class Canvas : public Component {
   Vec2 size() const;
   /// True when no Canvas sits above this one; nested canvases are laid out as plain children.
   bool isRootCanvas() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 class RectTransform : public Component {

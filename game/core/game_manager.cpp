@@ -49,11 +49,10 @@ GameObject* FirstChild(GameObject* go) {
 Ref<GameManager> GameManager::instance_;
 
 GameManager* GameManager::Instance() {
-  if (!instance_) {
-    Engine* e = Engine::CurrentOrNull();
-    if (e) instance_ = e->FindObjectOfType<GameManager>(true);
-  }
-  return instance_.Get();
+  static Engine::FindMemo memo;
+  if (instance_) return instance_.Get();
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->FindOnce(instance_, memo) : nullptr;
 }
 
 PlayerData& GameManager::Data() const {

@@ -7,11 +7,10 @@ namespace junk {
 Ref<LevelLoader> LevelLoader::instance_;
 
 LevelLoader* LevelLoader::Instance() {
-  if (!instance_) {
-    Engine* e = Engine::CurrentOrNull();
-    if (e) instance_ = e->FindObjectOfType<LevelLoader>(true);
-  }
-  return instance_.Get();
+  static Engine::FindMemo memo;
+  if (instance_) return instance_.Get();
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->FindOnce(instance_, memo) : nullptr;
 }
 
 int LevelLoader::Level() { return Prefs::GetInt("level", 1); }

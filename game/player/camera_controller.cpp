@@ -8,11 +8,10 @@ namespace junk {
 Ref<CameraController> CameraController::instance_;
 
 CameraController* CameraController::Instance() {
-  if (!instance_) {
-    Engine* e = Engine::CurrentOrNull();
-    if (e) instance_ = e->FindObjectOfType<CameraController>(true);
-  }
-  return instance_.Get();
+  static Engine::FindMemo memo;
+  if (instance_) return instance_.Get();
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->FindOnce(instance_, memo) : nullptr;
 }
 
 void CameraController::Awake() {

@@ -5,11 +5,10 @@ namespace junk {
 Ref<UI> UI::instance_;
 
 UI* UI::Instance() {
-  if (!instance_) {
-    Engine* e = Engine::CurrentOrNull();
-    if (e) instance_ = e->FindObjectOfType<UI>(true);
-  }
-  return instance_.Get();
+  static Engine::FindMemo memo;
+  if (instance_) return instance_.Get();
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->FindOnce(instance_, memo) : nullptr;
 }
 
 void UI::Awake() {
