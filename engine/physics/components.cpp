@@ -119,6 +119,7 @@ void Rigidbody::StashVelocities() {
 }
 
 void Rigidbody::setVelocity(const Vec3& v) {
+  if (world_) world_->Wake(*this);
   if (body_ && !dirty_ && !s_.kinematic) {
     body_->setLinearVelocity(ToBt(v * LinearFactor()));
     if (glm::dot(v, v) > 0) body_->activate(true);
@@ -135,6 +136,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
+  if (world_) world_->Wake(*this);
   if (body_ && !dirty_ && !s_.kinematic) {
     body_->setAngularVelocity(ToBt(w * AngularFactor()));
     if (glm::dot(w, w) > 0) body_->activate(true);
@@ -145,6 +147,7 @@ void Rigidbody::setAngularVelocity(const Vec3& w) {
 }
 
 void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
+  if (world_) world_->Wake(*this);
   switch (mode) {
     case ForceMode::Force: force_ += f; break;
     case ForceMode::Acceleration: force_ += f * s_.mass; break;
@@ -154,6 +157,7 @@ void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const Vec3& t, ForceMode mode) {
+  if (world_) world_->Wake(*this);
   switch (mode) {
     case ForceMode::Force: torque_ += t; break;
     // An angular acceleration held for one step is a velocity change of a * dt.
@@ -163,8 +167,15 @@ void Rigidbody::AddTorque(const Vec3& t, ForceMode mode) {
   }
 }
 
-void Rigidbody::MovePosition(const Vec3& p) { movePos_ = p; }
-void Rigidbody::MoveRotation(const Quat& q) { moveRot_ = glm::normalize(q); }
+void Rigidbody::MovePosition(const Vec3& p) {
+  movePos_ = p;
+  if (world_) world_->Wake(*this);
+}
+
+void Rigidbody::MoveRotation(const Quat& q) {
+  moveRot_ = glm::normalize(q);
+  if (world_) world_->Wake(*this);
+}
 
 Vec3 Rigidbody::position() const {
   if (!body_) return transform().position();
@@ -185,6 +196,7 @@ void Rigidbody::setPosition(const Vec3& p) {
   body_->setInterpolationWorldTransform(w);
   (void)transform().position();
   seenVersion_ = transform().version();
+  Teleported();
 }
 
 void Rigidbody::setRotation(const Quat& q) {
@@ -196,17 +208,31 @@ void Rigidbody::setRotation(const Quat& q) {
   body_->setInterpolationWorldTransform(w);
   (void)transform().position();
   seenVersion_ = transform().version();
+  Teleported();
+}
+
+void Rigidbody::Teleported() {
+  // A teleport carries no velocity, but the body must settle where it landed.
+  if (!s_.kinematic) body_->activate(true);
+  if (world_) world_->Wake(*this, true);
 }
 
 void Rigidbody::Sleep() {
-  if (body_ && !s_.kinematic) body_->setActivationState(ISLAND_SLEEPING);
+  if (!body_) return;
+  if (body_->isKinematicObject()) {
+    if (world_) world_->SleepKinematic(*this);
+    return;
+  }
+  body_->setActivationState(ISLAND_SLEEPING);
 }
 
 void Rigidbody::WakeUp() {
-  if (body_ && !s_.kinematic) body_->activate(true);
+  if (!body_) return;
+  if (!body_->isKinematicObject()) body_->activate(true);
+  if (world_) world_->Wake(*this);
 }
 
-bool Rigidbody::IsSleeping() const { return body_ && !s_.kinematic && !body_->isActive(); }
+bool Rigidbody::IsSleeping() const { return body_ && !body_->isActive(); }
 
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }

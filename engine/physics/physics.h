@@ -35,6 +35,7 @@ class btCollisionObject;
 class btRigidBody;
 class btConvexShape;
 class btCollisionWorld;
+class btMotionState;
 
 namespace junk {
 
@@ -105,6 +106,11 @@ enum : uint32_t {
 // ---------------------------------------------------------------------------------------
 /// A simulated body. Dynamic bodies write their pose back to the transform after each step; kinematic
 /// ones follow their transform (or MovePosition / MoveRotation) and push what they touch.
+///
+/// Bodies that rest cost nothing per step. A dynamic body sleeps when it settles, as usual; a kinematic
+/// one sleeps from the step after it was last moved. Moving it by code (its transform, MovePosition,
+/// MoveRotation, setPosition, setRotation), setting a velocity, adding a force or switching between
+/// kinematic and dynamic wakes it for the next step.
 class Rigidbody : public Component {
  public:
   Rigidbody();
@@ -147,8 +153,11 @@ class Rigidbody : public Component {
   void setPosition(const Vec3& p);
   void setRotation(const Quat& q);
 
+  /// Puts the body to sleep now; a kinematic one also stops pushing (its velocity is cleared).
   void Sleep();
+  /// Wakes the body for at least the next step.
   void WakeUp();
+  /// True while the simulation skips the body (kinematic bodies included).
   bool IsSleeping() const;
 
   std::unique_ptr<Component> Clone() const override;
@@ -169,6 +178,7 @@ class Rigidbody : public Component {
   void Changed();  // a setting that needs the Bullet body rebuilt
   void ApplySettings();
   void StashVelocities();
+  void Teleported();  // after setPosition / setRotation moved the built body
   Vec3 LinearFactor() const;
   Vec3 AngularFactor() const;
 
@@ -189,6 +199,11 @@ class Rigidbody : public Component {
   std::optional<Vec3> movePos_;
   std::optional<Quat> moveRot_;
   size_t slot_ = 0;  // index in the world's body list
+  // Bodies the next step has to look at: awake in Bullet, or with a move, force or velocity pending.
+  static constexpr size_t kNotAwake = ~size_t{0};
+  size_t awakeSlot_ = kNotAwake;  // index in the world's awake list
+  bool moved_ = false;            // woken by code since the last step (keeps a kinematic body awake)
+  std::unique_ptr<btMotionState> motion_;  // tells the world which dynamic bodies Bullet moved
 };
 
 // ---------------------------------------------------------------------------------------
@@ -370,6 +385,11 @@ class PhysicsWorld : public EngineSystem {
   void Unregister(Rigidbody& b);
   void MarkDirty(Collider& c);
   void MarkDirty(Rigidbody& b);
+  /// Queues the body for the next step and wakes it if kinematic. `poseChanged`: its pose was set
+  /// directly, so its box in the broadphase is refreshed too.
+  void Wake(Rigidbody& b, bool poseChanged = false);
+  /// Puts a kinematic body to sleep: no velocity, so what rests on it is not pushed.
+  void SleepKinematic(Rigidbody& b);
   /// Drops every reference to a collider about to be freed.
   void Forget(Collider& c);
   void Forget(Rigidbody& b);
@@ -400,6 +420,8 @@ class PhysicsWorld : public EngineSystem {
   void RemoveBody(Rigidbody& b);
   void AddObject(btCollisionObject* o, uint32_t group, uint32_t mask, bool isBody);
   void RemoveObject(btCollisionObject* o, bool isBody);
+  void WakeAround(const btCollisionObject& o);
+  void DropAwake(Rigidbody& b);
   void WriteBack();
   void FindContacts();
   void RemoveFromWorld(Collider& c);
@@ -414,6 +436,8 @@ class PhysicsWorld : public EngineSystem {
   uint32_t layerMask_[32];
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
+  // The bodies a step visits for forces, moves and write-back; resting ones are not in it.
+  std::vector<Rigidbody*> awake_;
   // Transforms of colliders and bodies are watched: the engine queues the ones that moved or
   // changed layer, so a sync costs what moved, not what rests (50 000 static frags in a level).
   std::vector<Transform*> moved_;

@@ -8,10 +8,12 @@
 //   Sync                           transforms moved by code or tweens are pushed to Bullet; the engine
 //                                  queues watched transforms as they move, so only those are visited
 //   The fixed step                 forces -> one Bullet step -> poses written back -> contacts
+//                                  (over the awake bodies only: thousands of resting frags cost nothing)
 //   Contacts                       this step's touching pairs against the last step's, delivered locked
 //
 // How a collider is represented:
 //   no body            a static btCollisionObject (asleep, so 50 000 of them cost nothing per step)
+//   solid kinematic    a body asleep between the steps it is moved in (a resting frag)
 //   trigger            its own object without contact response (static, or kinematic on a body)
 //   solid on a body    a child of the body's btCompoundShape; contact points carry the child index
 #include <algorithm>
@@ -36,6 +38,9 @@ constexpr float kStayDistance = 0.01f;
 // This many colliders built at once (a level loading) get the broadphase tree rebuilt balanced.
 constexpr size_t kRebalanceBatch = 256;
 
+// A body taken out of the world leaves whatever slept on it hanging: bodies within this of its box wake.
+constexpr float kWakeMargin = 0.05f;
+
 uint64_t PairId(uint64_t a, uint64_t b) { return a < b ? (a << 32) ^ b : (b << 32) ^ a; }
 }  // namespace
 
@@ -54,6 +59,30 @@ struct PhysicsWorld::Pair {
 };
 
 // Bullet set-up and filters ------------------------------------------------------------------------
+namespace {
+// Bullet's world, minus two walks over every body per step that find nothing to do on resting ones.
+struct StepWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  // Damping and predicting a pose are no-ops for a sleeping body (it has no velocity), but cost
+  // thousands of pow and quaternion calls a step in a level of fallen frags.
+  void predictUnconstraintMotion(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+      body->applyDamping(dt);
+      body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+    }
+  }
+  // Bullet looks for awake kinematic bodies among all objects; the fixed step already listed them.
+  void saveKinematicState(btScalar dt) override {
+    for (btRigidBody* body : movingKinematic) body->saveKinematicState(dt);
+  }
+
+  std::vector<btRigidBody*> movingKinematic;  // filled by the fixed step before each Bullet step
+};
+}  // namespace
+
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
   explicit Impl(PhysicsWorld& w) : owner(w) {
     world.getPairCache()->setOverlapFilterCallback(this);
@@ -105,12 +134,35 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  StepWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<btCollisionObject*> wokenStatics;  // statics moved by code, awake for one step
+  std::vector<Rigidbody*> moved;                 // dynamic bodies Bullet moved this step (BodyMotion)
   std::vector<Pair> touching;                    // sorted; the pairs whose enter was delivered
   std::set<uint64_t> ignored;                    // PairId of colliders told to ignore each other
   int rebalanceIn = 0;                           // steps until the broadphase tree is rebuilt
 };
+
+namespace {
+// Bullet hands every dynamic body it integrated to its motion state after the step, and only those:
+// that is the list of poses to write back, without walking the bodies that sleep.
+struct BodyMotion : btMotionState {
+  BodyMotion(std::vector<Rigidbody*>& l, Rigidbody& b, const btTransform& start) : list(l), body(b), pose(start) {}
+  void getWorldTransform(btTransform& w) const override { w = pose; }  // read once, when the body is made
+  void setWorldTransform(const btTransform&) override { list.push_back(&body); }
+  std::vector<Rigidbody*>& list;
+  Rigidbody& body;
+  btTransform pose;
+};
+
+// Wakes the dynamic bodies whose boxes meet a box.
+struct WakeCallback : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o && !o->isStaticOrKinematicObject() && !o->isActive()) o->activate(true);
+    return true;
+  }
+};
+}  // namespace
 
 // Bullet asks this for each pair of compound children (and child against a plain object).
 bool PhysicsWorld::ChildPairFilter(const btCollisionShape* a, const btCollisionShape* b) {
@@ -144,6 +196,7 @@ PhysicsWorld::~PhysicsWorld() {
     if (b->inWorld_) impl_->world.removeRigidBody(b->body_.get());
     b->inWorld_ = false;
     b->world_ = nullptr;
+    b->awakeSlot_ = Rigidbody::kNotAwake;
     b->colliders_.clear();
     b->triggers_.clear();
   }
@@ -317,13 +370,18 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   for (Collider* c : b.triggers_) MarkDirty(*c);
   b.colliders_.clear();
   b.triggers_.clear();
-  if (b.inWorld_) impl_->world.removeRigidBody(b.body_.get());
+  if (b.inWorld_) {
+    WakeAround(*b.body_);
+    impl_->world.removeRigidBody(b.body_.get());
+  }
   b.inWorld_ = false;
+  DropAwake(b);
   if (b.body_) {
     b.velocity_ = ToGlm(b.body_->getLinearVelocity());
     b.angularVelocity_ = ToGlm(b.body_->getAngularVelocity());
   }
   b.body_.reset();
+  b.motion_.reset();
   b.compound_.reset();
   Rigidbody* last = bodies_.back();
   bodies_[b.slot_] = last;
@@ -386,6 +444,7 @@ void PhysicsWorld::AddObject(btCollisionObject* o, uint32_t group, uint32_t mask
 
 void PhysicsWorld::DetachCollider(Collider& c) {
   if (c.object_) {
+    if (!c.builtTrigger_) WakeAround(*c.object_);
     impl_->world.removeCollisionObject(c.object_.get());
     std::erase(impl_->wokenStatics, c.object_.get());
     c.object_.reset();
@@ -441,9 +500,13 @@ void PhysicsWorld::BuildCollider(Collider& c) {
 void PhysicsWorld::BuildBody(Rigidbody& b) {
   Vec3 v = b.velocity(), w = b.angularVelocity();
   const bool hadBody = b.body_ != nullptr;
-  if (b.inWorld_) impl_->world.removeRigidBody(b.body_.get());
+  if (b.inWorld_) {
+    WakeAround(*b.body_);  // a frag turning dynamic lets go of what slept on it
+    impl_->world.removeRigidBody(b.body_.get());
+  }
   b.inWorld_ = false;
   b.body_.reset();
+  b.motion_.reset();
 
   const btTransform pose = BodyPose(b);
   auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders_.size()));
@@ -471,7 +534,9 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
     else
       compound->calculateLocalInertia(mass, inertia);
   }
-  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+  // Kinematic bodies get no motion state: Bullet would read their pose from it before each step.
+  if (!kinematic) b.motion_ = std::make_unique<BodyMotion>(impl_->moved, b, pose);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, b.motion_.get(), compound.get(), inertia);
   info.m_startWorldTransform = pose;
   info.m_friction = 0.6f;
   info.m_restitution = 0.f;
@@ -480,10 +545,7 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
   auto body = std::make_unique<btRigidBody>(info);
   body->setUserPointer(&b);
   body->setUserIndex(kBodyTag);
-  if (kinematic) {
-    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    body->forceActivationState(DISABLE_DEACTIVATION);
-  }
+  if (kinematic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
   b.compound_ = std::move(compound);
   b.body_ = std::move(body);
   AddObject(b.body_.get(), group, mask, true);
@@ -495,6 +557,8 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
   }
   b.velocitySet_ = false;
   b.dirty_ = false;
+  // New or rebuilt, the body takes one step awake to find what it touches; a kinematic one then sleeps.
+  Wake(b);
   // Trigger colliders of the body follow it as kinematic objects; they were built already.
   (void)b.transform().position();
   b.seenVersion_ = b.transform().version();
@@ -559,6 +623,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
   }
   btDiscreteDynamicsWorld& world = impl_->world;
   if (btCollisionObject* o = c.object_.get()) {
+    if (!c.builtTrigger_ && o->isStaticObject() && !o->isKinematicObject()) WakeAround(*o);  // frags resting on it
     o->setWorldTransform(ColliderPose(c, c.LocalCenter()));
     world.updateSingleAabb(o);
     if (o->isStaticObject() && !o->isKinematicObject() && o->getActivationState() == ISLAND_SLEEPING) {
@@ -575,6 +640,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         (local.getRotation() - old.getRotation()).length2() > 1e-10f) {
       compound->updateChildTransform(c.child_, local, true);
       if (b->inWorld_) world.updateSingleAabb(b->body_.get());
+      Wake(*b);
     }
   }
   c.seenVersion_ = t.version();
@@ -584,6 +650,9 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
   const Transform& t = b.transform();
   if (!b.inWorld_ || t.version() == b.seenVersion_) return;
   btTransform pose = BodyPose(b);
+  // A kinematic body moved away in one go leaves its contacts before Bullet could wake what slept
+  // on it; those wake here, from the box it had.
+  if (b.body_->isKinematicObject()) WakeAround(*b.body_);
   b.body_->setWorldTransform(pose);
   if (!b.s_.kinematic) {
     // Moved by code: a teleport that keeps the velocity.
@@ -592,6 +661,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
   }
   impl_->world.updateSingleAabb(b.body_.get());
   b.seenVersion_ = t.version();
+  Wake(b);
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -601,15 +671,66 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 // The fixed step -----------------------------------------------------------------------------------
+void PhysicsWorld::Wake(Rigidbody& b, bool poseChanged) {
+  if (b.world_ != this) return;
+  b.moved_ = true;
+  if (b.awakeSlot_ == Rigidbody::kNotAwake) {
+    b.awakeSlot_ = awake_.size();
+    awake_.push_back(&b);
+  }
+  if (!b.inWorld_) return;  // built later, and woken then
+  btRigidBody* body = b.body_.get();
+  if (body->isKinematicObject()) body->forceActivationState(ACTIVE_TAG);
+  if (!poseChanged) return;
+  if (body->isKinematicObject()) WakeAround(*body);  // its box in the broadphase is still the old one
+  impl_->world.updateSingleAabb(body);
+}
+
+void PhysicsWorld::SleepKinematic(Rigidbody& b) {
+  if (!b.inWorld_ || !b.body_->isKinematicObject()) return;
+  btRigidBody* body = b.body_.get();
+  // Bullet derives a kinematic body's velocity from its last two poses; resting, it has none, and
+  // the next move is measured from here.
+  body->setLinearVelocity(btVector3(0, 0, 0));
+  body->setAngularVelocity(btVector3(0, 0, 0));
+  body->setInterpolationWorldTransform(body->getWorldTransform());
+  body->forceActivationState(ISLAND_SLEEPING);
+  b.moved_ = false;
+  b.stepVelocity_ = Vec3(0);
+}
+
+void PhysicsWorld::DropAwake(Rigidbody& b) {
+  if (b.awakeSlot_ == Rigidbody::kNotAwake) return;
+  Rigidbody* last = awake_.back();
+  awake_[b.awakeSlot_] = last;
+  last->awakeSlot_ = b.awakeSlot_;
+  awake_.pop_back();
+  b.awakeSlot_ = Rigidbody::kNotAwake;
+}
+
+void PhysicsWorld::WakeAround(const btCollisionObject& o) {
+  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy) return;
+  const btVector3 margin(kWakeMargin, kWakeMargin, kWakeMargin);
+  WakeCallback wake;
+  impl_->broadphase.aabbTest(proxy->m_aabbMin - margin, proxy->m_aabbMax + margin, wake);
+}
+
 void PhysicsWorld::FixedStep() {
   SyncTransforms();
   const float dt = fixedDeltaTime();
   if (dt <= 0) return;
 
-  for (Rigidbody* b : bodies_) {
+  // Only the awake bodies can have a move, a force or a changed velocity: the resting ones are skipped.
+  std::vector<btRigidBody*>& movingKinematic = impl_->world.movingKinematic;
+  movingKinematic.clear();
+  for (Rigidbody* b : awake_) {
     if (!b->inWorld_) continue;
     btRigidBody* body = b->body_.get();
+    const bool moving = b->moved_ || b->movePos_ || b->moveRot_;
+    b->moved_ = false;
     if (b->movePos_ || b->moveRot_) {
+      if (b->s_.kinematic) WakeAround(*body);
       btTransform w = body->getWorldTransform();
       if (b->movePos_) w.setOrigin(ToBt(*b->movePos_));
       if (b->moveRot_) w.setRotation(ToBt(*b->moveRot_));
@@ -619,7 +740,15 @@ void PhysicsWorld::FixedStep() {
         body->activate(true);
       }
     }
-    if (!b->s_.kinematic) {
+    if (b->s_.kinematic) {
+      // Not moved since the last step: it rests, and pairs with other resting things are skipped.
+      if (moving) {
+        body->forceActivationState(ACTIVE_TAG);
+        movingKinematic.push_back(body);
+      } else {
+        SleepKinematic(*b);
+      }
+    } else {
       const bool push = glm::dot(b->force_, b->force_) > 0 || glm::dot(b->dv_, b->dv_) > 0 ||
                         glm::dot(b->torque_, b->torque_) > 0 || glm::dot(b->dw_, b->dw_) > 0 ||
                         glm::dot(b->torqueImpulse_, b->torqueImpulse_) > 0;
@@ -637,7 +766,9 @@ void PhysicsWorld::FixedStep() {
   }
 
   locked_ = true;
+  impl_->moved.clear();
   impl_->world.stepSimulation(dt, 0);
+  movingKinematic.clear();
   for (btCollisionObject* o : impl_->wokenStatics) o->forceActivationState(ISLAND_SLEEPING);
   impl_->wokenStatics.clear();
   if (impl_->rebalanceIn > 0 && --impl_->rebalanceIn == 0) impl_->broadphase.optimize();
@@ -648,23 +779,54 @@ void PhysicsWorld::FixedStep() {
 }
 
 void PhysicsWorld::WriteBack() {
-  for (Rigidbody* b : bodies_) {
+  auto write = [&](Rigidbody& b) {
+    const btTransform& w = b.body_->getWorldTransform();
+    Transform& t = b.transform();
+    t.SetPositionAndRotation(ToGlm(w.getOrigin()), glm::normalize(ToGlm(w.getRotation())));
+    (void)t.position();
+    b.seenVersion_ = t.version();
+    // Bullet already has this pose. Only a trigger on the same object still has to follow it;
+    // colliders on children were queued on their own.
+    const bool ownTrigger = std::any_of(b.triggers_.begin(), b.triggers_.end(),
+                                        [&](const Collider* c) { return &c->gameObject() == &b.gameObject(); });
+    if (!ownTrigger) engine().DropMovedWatched(t);
+  };
+  // Kinematic bodies moved through MovePosition / MoveRotation: their transforms follow now.
+  for (Rigidbody* b : awake_) {
     if (!b->inWorld_) continue;
     const bool moved = b->movePos_ || b->moveRot_;
     b->movePos_.reset();
     b->moveRot_.reset();
-    if (b->s_.kinematic ? !moved : !b->body_->isActive()) continue;
-    const btTransform& w = b->body_->getWorldTransform();
-    Transform& t = b->transform();
-    t.SetPositionAndRotation(ToGlm(w.getOrigin()), glm::normalize(ToGlm(w.getRotation())));
-    (void)t.position();
-    b->seenVersion_ = t.version();
-    // Bullet already has this pose. Only a trigger on the same object still has to follow it;
-    // colliders on children were queued on their own.
-    const bool ownTrigger = std::any_of(b->triggers_.begin(), b->triggers_.end(),
-                                        [&](const Collider* c) { return &c->gameObject() == &b->gameObject(); });
-    if (!ownTrigger) engine().DropMovedWatched(t);
+    if (moved && b->s_.kinematic) write(*b);
   }
+  // Dynamic bodies Bullet integrated, including the ones it woke (something fell on them).
+  std::vector<Rigidbody*>& moved = impl_->moved;
+  for (Rigidbody* b : moved)
+    if (b->inWorld_ && !b->s_.kinematic) write(*b);
+
+  // The next step visits what is awake now. A kinematic body awake this step stays listed so the
+  // next step can put it to sleep if nothing moves it again.
+  std::vector<Rigidbody*> next;
+  next.reserve(awake_.size() + moved.size());
+  for (Rigidbody* b : awake_) b->awakeSlot_ = Rigidbody::kNotAwake;
+  auto keep = [&](Rigidbody* b) {
+    if (b->awakeSlot_ != Rigidbody::kNotAwake) return;
+    b->awakeSlot_ = next.size();
+    next.push_back(b);
+  };
+  for (Rigidbody* b : awake_) {
+    if (!b->inWorld_) continue;
+    if (b->body_->isActive() || b->moved_) {
+      keep(b);
+      continue;
+    }
+    // Asleep from here on: its velocity stays what it is now until something wakes it.
+    b->stepVelocity_ = ToGlm(b->body_->getLinearVelocity());
+  }
+  for (Rigidbody* b : moved)
+    if (b->inWorld_) keep(b);
+  moved.clear();
+  awake_ = std::move(next);
 }
 
 // Contacts -----------------------------------------------------------------------------------------
