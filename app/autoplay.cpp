@@ -27,13 +27,14 @@ FragStorage* ActorStorage() {
 
 float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
-/// The nearest object among `hits` whose tag is `tag`.
-GameObject* Nearest(const std::vector<Collider*>& hits, const Vec3& from, const char* tag) {
+/// The nearest object among `hits` whose tag is `tag` and that `skip` does not rule out.
+template <typename Skip>
+GameObject* Nearest(const std::vector<Collider*>& hits, const Vec3& from, const char* tag, Skip&& skip) {
   GameObject* best = nullptr;
   float bestD = std::numeric_limits<float>::max();
   for (Collider* c : hits) {
     GameObject& g = c->gameObject();
-    if (!g.CompareTag(tag)) continue;
+    if (!g.CompareTag(tag) || skip(&g)) continue;
     float d = FlatDistance(g.transform().position(), from);
     if (d < bestD) {
       bestD = d;
@@ -44,19 +45,28 @@ GameObject* Nearest(const std::vector<Collider*>& hits, const Vec3& from, const 
 }
 }  // namespace
 
+bool AutoplayBot::Ignored(const GameObject* g) const {
+  for (auto& [ref, until] : ignored_)
+    if (ref.Get() == g) return true;
+  return false;
+}
+
 GameObject* AutoplayBot::PickGoal(const Vec3& from) {
+  const double now = engine().clock().unscaledTime;
+  std::erase_if(ignored_, [now](auto& e) { return !e.first || e.second < now; });
+  auto skip = [this](const GameObject* g) { return Ignored(g); };
   FragStorage* storage = ActorStorage();
   const bool room = !storage || !storage->isFull();
   if (room) {
     auto lying = Physics::OverlapSphere(from, 14.f, 1u << GameLayers::kCollectFrag);
-    if (GameObject* g = Nearest(lying, from, FragTags::kCollect)) {
+    if (GameObject* g = Nearest(lying, from, FragTags::kCollect, skip)) {
       activity_ = "collecting";
       return g;
     }
   }
   for (float radius : {12.f, 30.f}) {
     auto onCars = Physics::OverlapSphere(from, radius, 1u << GameLayers::kStoneFrag);
-    if (GameObject* g = Nearest(onCars, from, FragTags::kGround)) {
+    if (GameObject* g = Nearest(onCars, from, FragTags::kGround, [](const GameObject*) { return false; })) {
       activity_ = "scraping";
       return g;
     }
@@ -92,6 +102,19 @@ void AutoplayBot::BeginFrame() {
   if (!goal_.Valid()) {
     Release();
     return;
+  }
+  // Standing on a collectable frag that is not taken: leave it for a few seconds.
+  if (goal_->CompareTag(FragTags::kCollect) && FlatDistance(goal_->transform().position(), pos) < 2.5f) {
+    if (closeSince_ < 0) closeSince_ = now;
+    if (now - closeSince_ > 1.5) {
+      ignored_.emplace_back(goal_, now + 6.0);
+      goal_.Reset();
+      closeSince_ = -1;
+      nextPick_ = now;
+      return;
+    }
+  } else {
+    closeSince_ = -1;
   }
   // Not getting anywhere for a while: step sideways for a moment.
   if (FlatDistance(pos, progressPos_) > 0.4f) {

@@ -3,6 +3,9 @@
 // still on a junk car), and holds a drag on the screen pointing at it. It gets itself unstuck
 // by side-stepping when it stops making progress.
 #pragma once
+#include <utility>
+#include <vector>
+
 #include "engine/core/engine.h"
 
 namespace junk::app {
@@ -21,6 +24,7 @@ class AutoplayBot : public EngineSystem {
   void Steer(const Vec3& worldDir);
   void Release();
   GameObject* PickGoal(const Vec3& from);
+  bool Ignored(const GameObject* g) const;
 
   bool down_ = false;
   Vec2 anchor_{0, 0};
@@ -31,6 +35,10 @@ class AutoplayBot : public EngineSystem {
   double sidestepUntil_ = 0;
   Vec3 sidestepDir_{1, 0, 0};
   const char* activity_ = "waiting";
+  // A frag that turned collectable while already under the trunk is not picked up until the
+  // trunk passes over it again: the bot leaves such a frag alone for a while and comes back.
+  double closeSince_ = -1;
+  std::vector<std::pair<Ref<GameObject>, double>> ignored_;  // frag, until when
 };
 
 }  // namespace junk::app
