@@ -9,6 +9,8 @@
 #include "engine/tween/tween.h"
 #include "game/core/assets.h"
 #include "game/core/run_stats.h"
+#include "game/economy/gem.h"
+#include "game/economy/merchant.h"
 #include "game/economy/upgrade_item.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player.h"
@@ -221,6 +223,37 @@ void GameManager::UpdateGem(float count) {
   if (UI* ui = UI::Instance()) ui->UpdateGem(Whole(gem->Value()));
 }
 
+void GameManager::TakeAllGems() {
+  Transform* to = player ? &player->transform() : GetActorTr();
+  if (!to) return;
+  for (Gem* g : engine().FindObjectsOfType<Gem>()) g->Take_Game(to);
+}
+
+// Frag counting --------------------------------------------------------------------------------------
+
+void GameManager::OnRemoveFrag(Frag* /*frag*/) {
+  fragsRemainingCount -= 1;
+  UpdateScrapeProgress();
+  if (isEnoughFrags) {
+    if (fragsRemainingCount == 0 && LevelLoader::Level() >= LevelStartRenovation) ArrowShowStartRenovation();
+    return;
+  }
+  if (static_cast<float>(startFragsCount) * 0.2f > static_cast<float>(fragsRemainingCount)) {
+    OnEnoughtFragScrap();
+    isEnoughFrags = true;
+  }
+}
+
+void GameManager::UpdateScrapeProgress() {
+  // The HUD's progress bar takes 1 - fragsRemainingCount / startFragsCount once it has one.
+}
+
+Merchant* GameManager::FindMerchant() {
+  if (Merchant* m = merchant.Get()) return m;
+  merchant = engine().FindObjectOfType<Merchant>(true);
+  return merchant.Get();
+}
+
 // Upgrades -----------------------------------------------------------------------------------------
 
 int GameManager::NextPrice(int line) const {
@@ -363,22 +396,27 @@ void GameManager::Save() {
   SavePlayerPos();
   if (money) Prefs::SetFloat(std::string(currencySaveString) + moneyName, money->Value());
   if (gem) Prefs::SetFloat(std::string(currencySaveString) + gemName, gem->Value());
-  // The frag file and the lying gems save themselves once they exist.
+  // The frag file saves itself once it exists.
+  Gem::Save();
   for (Ref<UpgradeItem>& u : upgrades)
     if (u) u->Save();
 }
 
 void GameManager::SaveMoney3D() {
-  // Coins lying at the merchant are counted by the merchant, which is not built yet; with
-  // none in the scene nothing is written, so an earlier count is not overwritten.
+  // Outside a level there is no merchant: an earlier count is kept for the next level load.
+  if (Merchant* m = FindMerchant()) Prefs::SetInt("GroundMoneySaveCount", m->Money3DCount());
 }
 
 void GameManager::SavePlayerPos() {
 }
 
 void GameManager::Load() {
-  // The ground money goes back to the merchant, who deletes the key once it has it; with no
-  // merchant in the scene the key is kept for a later load.
+  // The ground money goes back to the merchant; with no merchant in the scene the key is
+  // kept for a later load.
+  if (Merchant* m = FindMerchant()) {
+    m->LoadMoney(Prefs::GetInt("GroundMoneySaveCount", 0));
+    Prefs::DeleteKey("GroundMoneySaveCount");
+  }
   switch (GetLevelStage()) {
     case LevelStage::Renovation:
     case LevelStage::Decoration:

@@ -141,8 +141,8 @@ class GameManager : public Component {
   void UpdateMoneyUI();
   /// Adds `count` to gems and shows the balance.
   void UpdateGem(float count);
-  /// Every gem lying in the loaded scenes flies to the player (inert until gems exist).
-  void TakeAllGems() {}
+  /// Every gem lying in the loaded scenes flies to the player.
+  void TakeAllGems();
   /// A debugging aid: 10 000 coins.
   void AddMoneyDebug() { UpdateMoney(10000, true); }
   /// Stores the sale-price coefficient handed to the merchant at level load.
@@ -181,6 +181,13 @@ class GameManager : public Component {
   /// Clears the arrow's queue of targets.
   void ArrowOff() {}
 
+  // Frag counting ----------------------------------------------------------------------------------------
+  /// The merchant sold `frag`: one frag fewer left in the level; below 20 % left, the level
+  /// is scraped enough (OnEnoughtFragScrap, once per level).
+  void OnRemoveFrag(Frag* frag);
+  /// Shows how much of the level has been sold on the HUD's progress bar.
+  void UpdateScrapeProgress();
+
   // Scenes (the level flow builds on these) ------------------------------------------------------------------
   /// Every scene load. The level flow (finding the merchant, placing the actor) arrives with
   /// the level stages; until then it does nothing.
@@ -208,6 +215,8 @@ class GameManager : public Component {
  private:
   PlayerData& Data() const;
   int NextPrice(int line) const;
+  /// The level's merchant: the one found at level load, else the first in the loaded scenes.
+  Merchant* FindMerchant();
 
   static Ref<GameManager> instance_;
   IGameActor* actor_ = nullptr;  // alive while actorLife_ is
