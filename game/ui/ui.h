@@ -1,16 +1,27 @@
-// The heads-up display's access point. The HUD itself (counters, shop panel, road-map
-// overlay) is not built yet: no scene holds a UI, so UI::Instance() is null and callers skip
-// their HUD updates. The events and calls here are the ones the game coordinator uses.
+// The heads-up display of a level: money, gem and level counters, the progress bar with its
+// three stars and stage icon, the slide-in upgrade shop, the road-map overlay on level entry,
+// the assist car's countdown badge, the end-of-stage panels and the dimming overlay.
+// Gameplay code never touches these widgets: it calls the operations here on UI::Instance().
+//
+// Calls for the economy (merchant, coin and gem pickups):
+//   UI::Instance()->UpdateCoins(balance)  counter text and pulse; GameManager::UpdateMoney
+//                                         (count, true) already does this for you
+//   UI::Instance()->UpdateGem(balance)    the same for gems (GameManager::UpdateGem)
+//   UI::Instance()->OpenShop()/CloseShop() from the upgrade zone on player enter / exit
+//   UI::Instance()->isShopOpen            read by the assist car
+// Always check Instance() for null: scenes without a HUD have none.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
 #include "game/levels/level_loader.h"
+#include "game/ui/upgrade_buttons.h"
 
 namespace junk {
-
-/// The state of an upgrade button.
-enum class ButtnState { active = 0, inactive = 1, activeRV = 2 };
 
 class UI : public Component {
  public:
@@ -18,6 +29,66 @@ class UI : public Component {
   /// while no scene holds one.
   static UI* Instance();
 
+  /// Builds the whole portrait HUD canvas (1080x1920 reference) under `parent`, wires every
+  /// reference and returns the UI component, which wakes and starts with the frame loop.
+  static UI* CreateHud(Transform* parent = nullptr);
+
+  // Authored --------------------------------------------------------------------------------
+  Ref<LeftButonGroup> leftButonGroup;
+  Ref<BehindPanel> behindPanel;
+  /// The upgrade shop panel, slid by its anchored y: 0 at rest (hidden), 1100 open.
+  Ref<RectTransform> shop;
+  Ref<GameObject> shopCloseDtn;
+  /// Icons of the scraping tool, by tool index.
+  std::vector<std::string> ToolSprites;
+  Ref<RectTransform> shopTool;
+  /// The image shown by shopTool (on it or below it).
+  Ref<Image> shopToolImage;
+  Ref<Button> btnTrunkUpgrade;
+  Ref<Button> btnScrapeUpgrade;
+  /// The scale button; bound to UpgradeScrapeScale by the HUD's builder.
+  Ref<Button> btnScaleUpgrade;
+  Ref<Text> moneyText;
+  Ref<Text> gemText;
+  Ref<Text> levelText;
+  Ref<RectTransform> moneyPanel;
+  Ref<RectTransform> gemPanel;
+  Ref<CanvasGroup> ProgressBar;
+  /// End flag of the bar in the scrape stage / in later stages.
+  Ref<GameObject> progressBarFlag_0;
+  Ref<GameObject> progressBarFlag_1;
+  /// The visible progress line; only the first is used.
+  std::vector<Ref<Image>> mainProgressLine;
+  /// The back line, which jumps to the new progress at once.
+  Ref<Image> beckProgressLine;
+  /// The three progress stars.
+  std::vector<Ref<GameObject>> starts;
+  Ref<Image> stageIcon;
+  Ref<CanvasGroup> stageIconParent;
+  /// Stage icons: 0 scrape, 1 renovation, 2 decoration.
+  std::vector<std::string> stageSprites;
+  /// Upgrade button panels by line index: 0 scrape power, 1 trunk, 2 scale.
+  std::vector<Ref<ButtonPanel>> buttonPanels;
+  Ref<GameObject> fingerTotor;
+  /// The road-map overlay.
+  Ref<GameObject> roadMap;
+  Ref<CanvasGroup> roadMapGroup;
+  Ref<RectTransform> CarTimer;
+  Ref<Text> CarTimerText;
+  /// The material choice of the renovation stage.
+  Ref<GameObject> uiChooseMaterial;
+  /// End-of-stage panels by materials index, each with a canvas group; the first child swings.
+  std::vector<Ref<GameObject>> EndPlaysingPanel;
+  Ref<Image> darkView;
+
+  // Runtime ----------------------------------------------------------------------------------
+  bool isShopOpen = false;
+  /// The last level shown on the road map.
+  int rodMapMaxLvl = 0;
+  /// The running progress-line catch-up, if any.
+  RoutineHandle normalizedProgressLineCorou;
+
+  // Events -----------------------------------------------------------------------------------
   /// Raised by an upgrade button with "Scrape", "Trunk" or "Scale".
   Event<std::string> OnUpgradeButtonPressed;
   /// Raised when the upgrade shop panel opens.
@@ -25,27 +96,76 @@ class UI : public Component {
   /// Raised when the upgrade shop panel closes.
   Event<> OnCloseShop;
 
-  /// Shows the money balance.
-  virtual void UpdateCoins(int /*coins*/) {}
-  /// Shows the gem balance.
-  virtual void UpdateGem(int /*gem*/) {}
-  /// Shows the stage of the level (0 scrape, 1 renovation, 2 decoration).
-  virtual void UpdateStageIcon(int /*i*/) {}
+  // Counters ---------------------------------------------------------------------------------
+  /// Shows the money balance and pulses its panel.
+  virtual void UpdateCoins(int coins);
+  /// Shows the gem balance and pulses its panel.
+  virtual void UpdateGem(int gem);
+  /// A level scene loaded in the scrape stage: level number, stars off, stage icon 0.
+  void ResetInfo(int level);
+
+  // Progress -----------------------------------------------------------------------------------
+  /// Shows the stage of the level (0 scrape, 1 renovation, 2 decoration) with a pop.
+  virtual void UpdateStageIcon(int i);
+  /// Moves the progress bar to `progress` (0..1): the back line at once, the main line half a
+  /// second later; in the scrape stage the stars follow the bands above 0.8, 0.9 and 1.
+  void UbgradeProgressBar(float progress);
+
+  // Shop -----------------------------------------------------------------------------------------
+  /// Forwards one line's level, price, state and gain to its button panel.
+  virtual void UpdateUpgradeButtonsState(int lvl, const std::string& price, ButtnState state, int index,
+                                         const std::string& powerAdd);
+  void UpgradeTrunk();
+  void UpgradeScrape();
+  void UpgradeScrapeScale();
+  /// Slides the shop in (out-back, 0.6 s) and raises OnOpenShop.
+  void OpenShop();
+  /// Slides the shop out (0.6 s) and raises OnCloseShop.
+  void CloseShop();
+  /// Swaps the shop's picture of the scraping tool with a small pop.
+  virtual void ChangeShopToolImage(int index);
+
+  // Assist car countdown ---------------------------------------------------------------------------
+  void UpdateCarTime(const std::string& time);
+  void OpenCarTimer();
+  void CloseCarTimer();
+  /// Ten pulses of the badge, one a second.
+  void CarTimerStartScaling();
+
+  // Behind panel, road map, scenes -------------------------------------------------------------------
+  /// Freezes the actor and opens the offer for the frags left behind.
+  void OpenBehindPanelRV(bool isLast);
   /// Sets the last level shown on the road-map overlay.
-  virtual void SetRodMapMaxLvl(int /*maxLvl*/) {}
-  /// Shows one upgrade button: its level, price text, state and the gain of the next level.
-  virtual void UpdateUpgradeButtonsState(int /*lvl*/, const std::string& /*price*/, ButtnState /*state*/,
-                                         int /*index*/, const std::string& /*powerAdd*/) {}
-  /// Swaps the shop's picture of the scraping tool.
-  virtual void ChangeShopToolImage(int /*index*/) {}
+  virtual void SetRodMapMaxLvl(int maxLvl);
+  /// Covers the HUD with the road map until the first touch, then brings the HUD back.
+  void ShowRoadMap(int level);
+  void ShowFingerTotor();
   /// Shows or hides the counters for the new kind of content scene.
-  virtual void LevelChanged(SceneType /*newScene*/) {}
+  virtual void LevelChanged(SceneType newScene);
+  void HideAll();
+  void ShowAll();
+  void ShowSelectMaterial();
+  void ShowEndPlaysing(int materialsIndex);
+  void HidEndPlaysing(int materialsIndex);
+  /// Dims (true) or undims the screen.
+  void SetFadeView(bool fade);
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
  private:
+  void StareActive(GameObject* star);
+  void Pulse(RectTransform* panel);
+  void OnLevelFinished();
+  void OnLoseBehindPanel(bool isLast);
+  void OnBehindPanelShowRV(bool isLast);
+  Routine NormalizedProgressLine();
+  Routine HideRoadMap();
+  Routine TimeScaling();
+
   static Ref<UI> instance_;
+  ConnectionBag conns_;
 };
 
 }  // namespace junk
