@@ -5,6 +5,8 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "game/core/game_manager.h"
+#include "game/economy/upgrade_item.h"
 #include "game/services/ads.h"
 #include "tests/support/probe.h"
 
@@ -177,6 +179,37 @@ TEST_F(AdsTest, UnitComesFromTheAuthoredFieldElseTheSetting) {
   EXPECT_FALSE(Ads::IsRewardLoaded());
   EXPECT_FALSE(Ads::ShowReward([] {}));
   EXPECT_TRUE(Ads::IsRewardLoaded());
+}
+
+TEST_F(AdsTest, ShopUpgradeForAVideoIsGrantedOnceWatchedAndCostsNothing) {
+  MakeAds();
+  ScrapeUpgrade scrape;
+  scrape.upgradeName = "Scrape";
+  scrape.upgradeDataList = {{0, 1.f}, {100, 1.5f}};
+  scrape.upgradeDataDelta = {100, 1.f};
+  TrunkUpgrade trunk;
+  trunk.upgradeName = "Trunk";
+  trunk.upgradeDataList = {{0, 10}, {150, 15}};
+  trunk.upgradeDataDelta = {150, 5};
+  ScrapeScaleUpgrade scale;
+  scale.upgradeName = "Scale";
+  scale.upgradeDataList = {{0, 0}, {50, 0}};
+  scale.upgradeDataDelta = {40, 0};
+  GameObject* go = Make("GameManager");
+  go->SetActive(false);
+  auto* gm = go->AddComponent<GameManager>();
+  gm->upgrades = {&scrape, &trunk, &scale};
+  go->SetActive(true);
+  Frames(2);
+  gm->UpgradeAllButtonState();
+
+  gm->OnUpgradeFromButton("Trunk");  // 150 needed, nothing held: offered for a video
+  ASSERT_TRUE(Service().isShowing());
+  ASSERT_TRUE(RunUntilClosed());
+  EXPECT_EQ(trunk.upgradeLevel, 0);
+  Frames(1);
+  EXPECT_EQ(trunk.upgradeLevel, 1);
+  EXPECT_FLOAT_EQ(gm->MoneyBalance(), 0.f);
 }
 
 }  // namespace
