@@ -24,6 +24,10 @@ Engine::Engine(EngineConfig cfg) : rng_(cfg.seed), routines_(*this) {
 }
 
 Engine::~Engine() {
+  // While it tears down, this engine is the current one: callbacks that reach Engine::Current()
+  // (tweens, settings, shared assets) must see their own engine, not a newer one.
+  std::erase(LiveEngines(), this);
+  LiveEngines().push_back(this);
   // Every object gets OnDisable, then OnDestroy, while all systems still exist.
   std::vector<GameObject*> all = AllObjects();
   for (GameObject* go : all) go->destroying_ = true;

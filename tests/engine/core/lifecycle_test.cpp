@@ -240,3 +240,25 @@ TEST(EngineCurrent, TheNewestLiveEngineIsCurrentWhateverTheOrderOfTeardown) {
 
 }  // namespace
 }  // namespace junk::test
+
+namespace junk::test {
+namespace {
+
+TEST(EngineCurrent, AnEngineIsCurrentWhileItTearsDown) {
+  struct Checker : Component {
+    Engine** seen;
+    explicit Checker(Engine** s) : seen(s) {}
+    void OnDestroy() override { *seen = &Engine::Current(); }
+  };
+  Engine* seen = nullptr;
+  auto old = std::make_unique<Engine>();
+  old->CreateObject()->AddComponent<Checker>(&seen);
+  auto newer = std::make_unique<Engine>();
+  Engine* oldPtr = old.get();
+  old.reset();  // replaced by a newer engine, as a fixture does
+  EXPECT_EQ(seen, oldPtr);
+  EXPECT_EQ(&Engine::Current(), newer.get());
+}
+
+}  // namespace
+}  // namespace junk::test
