@@ -292,6 +292,7 @@ UI* UI::CreateHud(Transform* parent) {
   Image* loseImg = b.Paint(lose, Color(1, 1, 1, 0.08f), 30);
   bp->losePanelText = b.Label(&lose->transform(), "Label", "NO THANKS", 44, kTextDim, {0.5f, 0.5f}, {0, 0}, {400, 90});
   bp->LoseIt = b.MakeButton(lose, loseImg);
+  behind->SetActive(true);  // wakes and puts itself away until offered
   ui->behindPanel = bp;
 
   // Rewarded booster offer (slides in from the right) and the timed booster card.
