@@ -6,6 +6,7 @@
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics.h"
 #include "game/core/layers.h"
+#include "game/economy/upgrade_zone.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/scraping/scrape_frag_manager.h"
 #include "game/storage/frag.h"
@@ -160,12 +161,30 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   block->transform().setLocalPosition({0, 1.2f, 0});
   block->setLayer(GameLayers::kScrap);
   block->AddComponent<BoxCollider>()->setSize({2.6f, 2.4f, 6.f});
-  // Where the upgrade zone and the level exit stand (the economy and level-flow features).
-  for (auto [name, at] : {std::pair{"UpgradeZonePos", Vec3(3, 0, -1)}, std::pair{"ExitZonePos", Vec3(0, 0, -5)},
-                          std::pair{"PlayerStartPos", Vec3(3, 0, 3)}}) {
+  // Where the level exit and the player's start stand (the exit belongs to the level flow).
+  for (auto [name, at] : {std::pair{"ExitZonePos", Vec3(0, 0, -5)}, std::pair{"PlayerStartPos", Vec3(3, 0, 3)}}) {
     GameObject* m = e.CreateObject(name, &t->transform());
     m->transform().setLocalPosition(at);
   }
+  // The shop spot beside the truck: a floor ring and a trigger.
+  GameObject* zone = e.CreateObject("UpgradeZonePos", &t->transform());
+  zone->transform().setLocalPosition({3.2f, 0, -1.5f});
+  zone->setLayer(GameLayers::kZone);
+  auto* area = zone->AddComponent<BoxCollider>();
+  area->setIsTrigger(true);
+  area->setSize({2.6f, 2.f, 2.6f});
+  area->setCenter({0, 1, 0});
+  auto* ring = zone->AddComponent<SpriteRenderer>();
+  ring->shape = SpriteShape::Ring;
+  ring->size = Vec2(2.8f);
+  ring->color = Color(0.35f, 0.9f, 0.45f, 0.9f);
+  auto* upgrade = zone->AddComponent<UpgradeZone>();
+  upgrade->rends.emplace_back(ring);
+  GameObject* label = e.CreateObject("Label", &zone->transform());
+  label->transform().setLocalPosition({0, 2.2f, 0});
+  auto* text = label->AddComponent<TextMesh>();
+  text->text = "升级";
+  text->color = Color(0.35f, 0.9f, 0.45f, 1);
   return t;
 }
 

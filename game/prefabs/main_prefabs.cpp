@@ -21,6 +21,8 @@
 #include "game/player/player_move.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/scraping/scrape.h"
+#include "game/services/ads.h"
+#include "game/ui/ui.h"
 #include "game/storage/trunk.h"
 
 namespace junk::prefabs {
@@ -216,6 +218,8 @@ GameObject* Hud(Engine& e, Transform* parent, const json&) {
   hud->AddComponent<Canvas>();
   e.Get<EventSystem>();
   Joystick_02::CreatePanel(hud->transform());
+  // The HUD goes over the joystick panel: only its buttons catch touches.
+  UI::CreateHud(&hud->transform());
   return hud;
 }
 
@@ -237,6 +241,9 @@ GameObject* GameRoot(Engine& e, Transform* parent, const json& p) {
   (void)rig;
   GameObject* hud = Hud(e, &root->transform(), p);
   GameObject* player = PlayerPrefab(e, &root->transform(), p.value("player", json::object()));
+
+  GameObject* ads = e.CreateObject("Ads", &root->transform());
+  ads->AddComponent<Ads>();
 
   GameObject* gmObj = e.CreateObject("GameManager", &root->transform());
   GameObject* full = Sign(e, &root->transform(), "Full", "TRUNK FULL", Color::Hex(0xff4a3aff));
