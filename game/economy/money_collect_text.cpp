@@ -20,7 +20,9 @@ MoneyCollectText* MoneyCollectText::Instance() {
 std::string MoneyCollectText::AmountText(float amount) {
   char buf[32];
   auto res = std::to_chars(buf, buf + sizeof buf, amount);
-  return "+" + std::string(buf, res.ptr);
+  std::string out(1, '+');
+  out.append(buf, static_cast<size_t>(res.ptr - buf));
+  return out;
 }
 
 void MoneyCollectText::Awake() {
