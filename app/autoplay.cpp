@@ -7,8 +7,13 @@
 #include "game/core/assets.h"
 #include "game/core/game_manager.h"
 #include "game/core/layers.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "game/economy/merchant.h"
+#include "game/economy/money3d.h"
 #include "game/storage/frag.h"
 #include "game/storage/frag_storage.h"
+#include "game/ui/ui.h"
 
 namespace junk::app {
 
@@ -86,6 +91,70 @@ GameObject* AutoplayBot::PickGoal(const Vec3& from) {
   return best;
 }
 
+int AutoplayBot::CheapestLine(float money) const {
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return -1;
+  int best = -1;
+  float bestPrice = 0;
+  for (int i = 0; i < 2; ++i) {  // the shop offers power and capacity
+    float price = static_cast<float>(gm->NextPrice(i));
+    if (price > money) continue;
+    if (best < 0 || price < bestPrice) {
+      best = i;
+      bestPrice = price;
+    }
+  }
+  return best;
+}
+
+bool AutoplayBot::AffordableButton(Vec2& where) const {
+  UI* ui = UI::Instance();
+  GameManager* gm = GameManager::Instance();
+  if (!ui || !gm || !ui->isShopOpen) return false;
+  int line = CheapestLine(gm->MoneyBalance());
+  if (line < 0) return false;
+  Button* b = line == 0 ? ui->btnScrapeUpgrade.Get() : ui->btnTrunkUpgrade.Get();
+  if (!b || !b->interactable) return false;
+  auto* rt = b->GetComponent<RectTransform>();
+  if (!rt) return false;
+  where = rt->screenRect().center();
+  return true;
+}
+
+bool AutoplayBot::StepOutIfStuck(const Vec3& pos, const Vec3& zone, bool waiting, double now) {
+  if (now < backOffUntil_) {
+    WalkTo(pos, pos + (pos - zone) + Vec3(0.01f, 0, 0));  // away from the zone
+    return true;
+  }
+  if (!waiting || FlatDistance(pos, zone) > 2.5f) {
+    stuckSince_ = -1;
+    return false;
+  }
+  if (stuckSince_ < 0) stuckSince_ = now;
+  if (now - stuckSince_ < 2.5) return false;
+  stuckSince_ = -1;
+  backOffUntil_ = now + 1.0;
+  return true;
+}
+
+void AutoplayBot::WalkTo(const Vec3& from, const Vec3& to) {
+  const double now = engine().clock().unscaledTime;
+  Vec3 d = to - from;
+  d.y = 0;
+  // Not getting anywhere for a while (a wreck in the way): step sideways for a moment.
+  if (FlatDistance(from, progressPos_) > 0.4f) {
+    progressPos_ = from;
+    progressAt_ = now;
+  } else if (now - progressAt_ > 1.5 && now >= sidestepUntil_) {
+    sidestepDir_ = glm::normalize(Vec3(-d.z, 0, d.x) + Vec3(0.001f, 0, 0)) * (engine().rng().Value() < 0.5f ? 1.f : -1.f);
+    sidestepUntil_ = now + 0.9;
+    progressAt_ = now;
+  }
+  Vec3 dir = now < sidestepUntil_ ? sidestepDir_ : d;
+  if (glm::length(dir) < 1e-3f) return;
+  Steer(glm::normalize(dir));
+}
+
 void AutoplayBot::BeginFrame() {
   Transform* actor = Actor();
   if (!actor || !GameAssets::Get().playerData.CanMove) {
@@ -95,6 +164,96 @@ void AutoplayBot::BeginFrame() {
   }
   const double now = engine().clock().unscaledTime;
   const Vec3 pos = actor->position();
+  GameManager* gm = GameManager::Instance();
+  FragStorage* storage = ActorStorage();
+  Merchant* merchant = engine().FindObjectOfType<Merchant>();
+  auto setMode = [&](Mode m) {
+    if (mode_ == m) return;
+    mode_ = m;
+    modeSince_ = now;
+    goal_.Reset();
+  };
+
+  // A tap on a shop button: down this frame, up the next, with the stick released.
+  if (tapPhase_ == 1) {
+    engine().Get<Input>().QueuePointerUp(0, engine().Get<Input>().mousePosition());
+    tapPhase_ = 0;
+    return;
+  }
+
+  switch (mode_) {
+    case Mode::Scrape:
+      if (merchant && storage && storage->isFull()) setMode(Mode::Sell);
+      break;
+    case Mode::Sell:
+      activity_ = "selling";
+      if (!merchant || !storage) {
+        setMode(Mode::Scrape);
+        break;
+      }
+      if (storage->AmountCargo() == 0 && !storage->IsBusy()) {
+        setMode(Mode::Coins);
+        break;
+      }
+      if (!StepOutIfStuck(pos, merchant->transform().position(), !storage->IsBusy(), now))
+        WalkTo(pos, merchant->transform().position());
+      return;
+    case Mode::Coins: {
+      activity_ = "taking coins";
+      Money3D* coin = nullptr;
+      float best = 1e9f;
+      if (merchant)
+        for (auto& r : merchant->money3DList)
+          if (Money3D* m = r.Get(); m && m->gameObject().activeInHierarchy()) {
+            float d = FlatDistance(m->transform().position(), pos);
+            if (d < best) {
+              best = d;
+              coin = m;
+            }
+          }
+      if (!coin || now - modeSince_ > 20) {
+        const float money = gm ? gm->MoneyBalance() : 0.f;
+        const bool tryShop = gm && CheapestLine(money) >= 0 && money != shopFailedAtMoney_;
+        setMode(tryShop ? Mode::Shop : Mode::Scrape);
+        break;
+      }
+      WalkTo(pos, coin->transform().position());
+      return;
+    }
+    case Mode::Shop: {
+      activity_ = "shopping";
+      GameObject* spot = engine().Find("Truck/UpgradeZonePos");
+      if (!spot || !gm || now - modeSince_ > 25) {
+        shopFailedAtMoney_ = gm ? gm->MoneyBalance() : -1.f;
+        setMode(Mode::Scrape);
+        break;
+      }
+      Vec2 button;
+      if (AffordableButton(button)) {
+        Release();
+        if (now >= nextTap_) {
+          engine().Get<Input>().QueuePointerDown(0, button);
+          tapPhase_ = 1;
+          nextTap_ = now + 0.6;
+        }
+        return;
+      }
+      UI* ui = UI::Instance();
+      if (ui && ui->isShopOpen && now >= nextTap_) {
+        setMode(Mode::Scrape);  // nothing affordable left
+        break;
+      }
+      if (!StepOutIfStuck(pos, spot->transform().position(), !(ui && ui->isShopOpen), now)) {
+        if (FlatDistance(pos, spot->transform().position()) > 0.5f)
+          WalkTo(pos, spot->transform().position());
+        else
+          Release();
+      }
+      return;
+    }
+  }
+
+  // Scraping and collecting.
   if (!goal_.Valid() || now >= nextPick_) {
     goal_ = PickGoal(pos);
     nextPick_ = now + 0.25;
@@ -116,20 +275,7 @@ void AutoplayBot::BeginFrame() {
   } else {
     closeSince_ = -1;
   }
-  // Not getting anywhere for a while: step sideways for a moment.
-  if (FlatDistance(pos, progressPos_) > 0.4f) {
-    progressPos_ = pos;
-    progressAt_ = now;
-  } else if (now - progressAt_ > 1.5 && now >= sidestepUntil_) {
-    Vec3 d = goal_->transform().position() - pos;
-    sidestepDir_ = glm::normalize(Vec3(-d.z, 0, d.x) + Vec3(0.001f, 0, 0)) * (engine().rng().Value() < 0.5f ? 1.f : -1.f);
-    sidestepUntil_ = now + 0.7;
-    progressAt_ = now;
-  }
-  Vec3 dir = now < sidestepUntil_ ? sidestepDir_ : goal_->transform().position() - pos;
-  dir.y = 0;
-  if (glm::length(dir) < 1e-3f) dir = actor->forward();
-  Steer(glm::normalize(dir));
+  WalkTo(pos, goal_->transform().position());
 }
 
 void AutoplayBot::Steer(const Vec3& worldDir) {

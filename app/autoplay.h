@@ -1,7 +1,8 @@
-// The autoplay bot: plays through the same joystick input a finger gives. Each frame it picks
-// a goal (a frag lying ready to be picked up while the trunk has room, else the nearest frag
-// still on a junk car), and holds a drag on the screen pointing at it. It gets itself unstuck
-// by side-stepping when it stops making progress.
+// The autoplay bot: plays through the same input a finger gives. It scrapes and collects
+// while the trunk has room (a held joystick drag toward the nearest frag lying ready, else the
+// nearest frag still on a junk car), walks a full trunk into the merchant, picks up the coins,
+// and when the money covers the cheapest upgrade walks onto the truck's shop spot and taps
+// that upgrade's button. It side-steps when it stops making progress.
 #pragma once
 #include <utility>
 #include <vector>
@@ -21,8 +22,16 @@ class AutoplayBot : public EngineSystem {
   const char* activity() const { return activity_; }
 
  private:
+  enum class Mode { Scrape, Sell, Coins, Shop };
   void Steer(const Vec3& worldDir);
   void Release();
+  void WalkTo(const Vec3& from, const Vec3& to);
+  /// Standing in `zone` for a while with nothing happening (`waiting`): walks out for a
+  /// second so that walking back in counts as entering. True while it is stepping out.
+  bool StepOutIfStuck(const Vec3& pos, const Vec3& zone, bool waiting, double now);
+  /// The screen point of the cheapest affordable upgrade's button, if the shop shows one.
+  bool AffordableButton(Vec2& where) const;
+  int CheapestLine(float money) const;
   GameObject* PickGoal(const Vec3& from);
   bool Ignored(const GameObject* g) const;
 
@@ -35,6 +44,15 @@ class AutoplayBot : public EngineSystem {
   double sidestepUntil_ = 0;
   Vec3 sidestepDir_{1, 0, 0};
   const char* activity_ = "waiting";
+  Mode mode_ = Mode::Scrape;
+  double modeSince_ = 0;
+  double nextTap_ = 0;
+  int tapPhase_ = 0;  // 1: a tap went down this frame and goes up the next
+  // Zones react when walked into: standing in one that did not react, the bot steps out and
+  // walks in again. A shop visit that bought nothing is not repeated until the money changes.
+  double stuckSince_ = -1;
+  double backOffUntil_ = 0;
+  float shopFailedAtMoney_ = -1;
   // A frag that turned collectable while already under the trunk is not picked up until the
   // trunk passes over it again: the bot leaves such a frag alone for a while and comes back.
   double closeSince_ = -1;

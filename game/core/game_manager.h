@@ -206,6 +206,9 @@ class GameManager : public Component {
   void LoadRenovation();
   Routine Load_Renovation();
 
+  /// The price of the next level of upgrade line `line` (0 for an unknown line).
+  int NextPrice(int line) const;
+
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
@@ -214,7 +217,6 @@ class GameManager : public Component {
 
  private:
   PlayerData& Data() const;
-  int NextPrice(int line) const;
   /// The level's merchant: the one found at level load, else the first in the loaded scenes.
   Merchant* FindMerchant();
 

@@ -6,6 +6,11 @@
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics.h"
 #include "game/core/layers.h"
+#include "engine/anim/animator.h"
+#include "game/economy/merchant.h"
+#include "game/economy/merchant_storage.h"
+#include "game/economy/money3d.h"
+#include "game/economy/speed_booster.h"
 #include "game/economy/upgrade_zone.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/scraping/scrape_frag_manager.h"
@@ -204,6 +209,90 @@ GameObject* SellPlace(Engine& e, Transform* parent, const json& p) {
   return s;
 }
 
+// A coin: a gold disc on the Money layer, colliders off until it settles on its pile.
+GameObject* CoinTemplate(Engine& e, Transform* holder) {
+  GameObject* go = e.CreateObject("Coin", holder);
+  go->setLayer(GameLayers::kMoney);
+  GameObject* disc = Part(e, &go->transform(), "Disc", MeshKind::Cylinder, Vec3(0), {0.55f, 0.07f, 0.55f},
+                          SharedMaterial(e, "coin", Color::Hex(0xffc83cff)));
+  disc->GetComponent<MeshRenderer>()->castShadows = false;
+  auto* box = go->AddComponent<BoxCollider>();
+  box->setSize({0.6f, 0.2f, 0.6f});
+  box->setEnabled(false);
+  auto* pick = go->AddComponent<SphereCollider>();
+  pick->setIsTrigger(true);
+  pick->setRadius(0.6f);
+  pick->setEnabled(false);
+  go->AddComponent<Rigidbody>()->setIsKinematic(true);
+  go->AddComponent<Money3D>();
+  return go;
+}
+
+/// The merchant at the sell place: walk a loaded trunk into the ring and it buys the load.
+GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
+  GameObject* m = e.CreateObject("Merchant", parent);
+  m->setLayer(GameLayers::kZone);
+  auto* area = m->AddComponent<BoxCollider>();
+  area->setIsTrigger(true);
+  area->setSize({4, 4, 4});
+  area->setCenter({0, 2, 0});
+  // The customer: a character in a suit beside a sale table.
+  GameObject* look = e.CreateObject("Customer", &m->transform());
+  look->transform().setLocalPosition({0, 0, 2.6f});
+  look->transform().setLocalEulerAngles({0, 180, 0});
+  auto* body = look->AddComponent<MeshRenderer>(MeshKind::Box, SharedMaterial(e, "suit", ParamColor(p, "suit", Color::Hex(0x5b3f8cff))));
+  body->model = "Character";
+  auto* anim = m->AddComponent<Animator>();  // on the merchant: the look is copied per customer
+  anim->AddState({"Idle", 1.f, true, "", {}});
+  anim->AddState({"Walking", 1.f, true, "", {}});
+  Part(e, &m->transform(), "Table", MeshKind::Box, {0, 0.45f, 1.6f}, {2.2f, 0.9f, 0.8f},
+       SharedMaterial(e, "table", Color::Hex(0x9a6b3cff)));
+  GameObject* storageObj = e.CreateObject("Storage", &m->transform());
+  storageObj->transform().setLocalPosition({0, 0, 1.6f});
+  GameObject* stack = e.CreateObject("Stack", &storageObj->transform());
+  stack->transform().setLocalPosition({0, 1, 0});
+  auto* storage = storageObj->AddComponent<MerchantStorage>();
+  storage->container = stack;
+
+  auto* merchant = m->AddComponent<Merchant>();
+  merchant->storage = storage;
+  merchant->animator = anim;
+  merchant->customerModels.emplace_back(look);
+  merchant->moneyPriceInLevel = {5, 6, 7, 8, 9, 10, 11, 12, 13};
+  if (auto it = p.find("prices"); it != p.end() && it->is_array()) {
+    merchant->moneyPriceInLevel.clear();
+    for (auto& v : *it)
+      if (v.is_number()) merchant->moneyPriceInLevel.push_back(v.get<float>());
+  }
+  merchant->moneyGroupPos = {Vec3(-3.5f, 0, -1.5f), Vec3(3.5f, 0, -1.5f), Vec3(0, 0, -4.5f)};
+  GameObject* templates = TemplateHolder(e, &m->transform());
+  merchant->Coin = CoinTemplate(e, &templates->transform());
+  // The sell ring and its glow.
+  for (int i = 0; i < 2; ++i) {
+    GameObject* r = e.CreateObject(i ? "Glow" : "Ring", &m->transform());
+    r->transform().setLocalPosition({0, 0.02f + 0.01f * i, 0});
+    auto* sprite = r->AddComponent<SpriteRenderer>();
+    sprite->shape = i ? SpriteShape::SoftGlow : SpriteShape::Ring;
+    sprite->size = Vec2(i ? 5.f : 4.2f);
+    sprite->color = i ? Color(1, 0.85f, 0.2f, 0.35f) : Color(1, 0.85f, 0.2f, 0.95f);
+    merchant->sellRend[static_cast<size_t>(i)] = sprite;
+  }
+  // Walking off the sell place with an emptied trunk gives a burst of speed.
+  GameObject* boost = e.CreateObject("SpeedBooster", &m->transform());
+  boost->setLayer(GameLayers::kZone);
+  auto* strip = boost->AddComponent<BoxCollider>();
+  strip->setIsTrigger(true);
+  strip->setSize({4, 4, 4});
+  strip->setCenter({0, 2, 0});
+  boost->AddComponent<SpeedBoosterTrigger>();
+  GameObject* label = e.CreateObject("Label", &m->transform());
+  label->transform().setLocalPosition({0, 3.4f, 2.6f});
+  auto* text = label->AddComponent<TextMesh>();
+  text->text = Param<std::string>(p, "label", "SELL");
+  text->color = Color::Hex(0xffd34aff);
+  return m;
+}
+
 GameObject* Sun(Engine& e, Transform* parent, const json& p) {
   GameObject* s = e.CreateObject("Sun", parent);
   s->transform().setRotation(Euler(ParamVec3(p, "euler", {50, -30, 0})));
@@ -231,6 +320,7 @@ void RegisterLevelPrefabs(Engine& e) {
   e.RegisterPrefab("JunkCar", [&e](Transform* parent, const json& p) { return JunkCar(e, parent, p); });
   e.RegisterPrefab("Truck", [&e](Transform* parent, const json& p) { return Truck(e, parent, p); });
   e.RegisterPrefab("SellPlace", [&e](Transform* parent, const json& p) { return SellPlace(e, parent, p); });
+  e.RegisterPrefab("Merchant", [&e](Transform* parent, const json& p) { return MerchantPrefab(e, parent, p); });
   e.RegisterPrefab("Sun", [&e](Transform* parent, const json& p) { return Sun(e, parent, p); });
   e.RegisterPrefab("Junk", [&e](Transform* parent, const json& p) { return JunkPiece(e, parent, p); });
 }

@@ -21,6 +21,7 @@
 #include "game/player/player_move.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/scraping/scrape.h"
+#include "game/economy/money_collect_text.h"
 #include "game/services/ads.h"
 #include "game/ui/ui.h"
 #include "game/storage/trunk.h"
@@ -241,6 +242,18 @@ GameObject* GameRoot(Engine& e, Transform* parent, const json& p) {
   (void)rig;
   GameObject* hud = Hud(e, &root->transform(), p);
   GameObject* player = PlayerPrefab(e, &root->transform(), p.value("player", json::object()));
+
+  // The "+N" that rises from a taken coin and flies to the money counter.
+  GameObject* collect = e.CreateObject("MoneyCollectText", &root->transform());
+  GameObject* pivot = e.CreateObject("Pivot", &collect->transform());
+  auto* plus = pivot->AddComponent<TextMesh>();
+  plus->color = Color::Hex(0xffd34aff);
+  plus->characterSize = 0.6f;
+  auto* mct = collect->AddComponent<MoneyCollectText>();
+  mct->pivot = pivot;
+  mct->text = plus;
+  if (UI* ui = hud->GetComponentInChildren<UI>(true))
+    if (ui->moneyText) mct->UIMoneyPoint = &ui->moneyText->gameObject();
 
   GameObject* ads = e.CreateObject("Ads", &root->transform());
   ads->AddComponent<Ads>();

@@ -82,7 +82,7 @@ TEST_F(ShippedContent, FirstLevelHasItsCarsAndPlaces) {
   EXPECT_TRUE(anyRound);
   EXPECT_GE(frags, 200u);
   EXPECT_LE(frags, 1000u);
-  for (const char* name : {"Truck", "SellPlace", "Truck/PlayerStartPos"}) EXPECT_NE(E().Find(name), nullptr) << name;
+  for (const char* name : {"Truck", "Merchant", "Truck/UpgradeZonePos", "Truck/PlayerStartPos"}) EXPECT_NE(E().Find(name), nullptr) << name;
 }
 
 }  // namespace
