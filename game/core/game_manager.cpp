@@ -245,7 +245,9 @@ void GameManager::OnRemoveFrag(Frag* /*frag*/) {
 }
 
 void GameManager::UpdateScrapeProgress() {
-  // The HUD's progress bar takes 1 - fragsRemainingCount / startFragsCount once it has one.
+  UI* ui = UI::Instance();
+  if (!ui || startFragsCount <= 0) return;  // a level without money frags has no progress to show
+  ui->UbgradeProgressBar(1.f - static_cast<float>(fragsRemainingCount) / static_cast<float>(startFragsCount));
 }
 
 Merchant* GameManager::FindMerchant() {

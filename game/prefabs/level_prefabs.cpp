@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "game/core/layers.h"
 #include "engine/anim/animator.h"
+#include "game/economy/gem.h"
 #include "game/economy/merchant.h"
 #include "game/economy/merchant_storage.h"
 #include "game/economy/money3d.h"
@@ -15,6 +16,7 @@
 #include "game/prefabs/prefab_util.h"
 #include "game/scraping/scrape_frag_manager.h"
 #include "game/storage/frag.h"
+#include "game/util/rotator.h"
 
 namespace junk::prefabs {
 
@@ -293,6 +295,24 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   return m;
 }
 
+/// A gem lying in the level: a turning blue crystal that flies to the player who touches it.
+GameObject* GemPrefab(Engine& e, Transform* parent, const json&) {
+  GameObject* go = e.CreateObject("Gem", parent);
+  go->setLayer(GameLayers::kMoney);
+  GameObject* crystal = Part(e, &go->transform(), "Crystal", MeshKind::Box, Vec3(0), Vec3(0.35f),
+                            SharedMaterial(e, "gem", Color::Hex(0x3fc8ffff)));
+  crystal->transform().setLocalEulerAngles({45, 0, 45});
+  crystal->GetComponent<MeshRenderer>()->SetPropertyColor("_EmissionColor", Color(0.1f, 0.4f, 0.6f, 1));
+  crystal->AddComponent<Rotator>()->speed = 90;
+  go->AddComponent<BoxCollider>()->setSize(Vec3(0.4f));
+  auto* pick = go->AddComponent<SphereCollider>();
+  pick->setIsTrigger(true);
+  pick->setRadius(0.7f);
+  go->AddComponent<Rigidbody>();
+  go->AddComponent<Gem>();
+  return go;
+}
+
 GameObject* Sun(Engine& e, Transform* parent, const json& p) {
   GameObject* s = e.CreateObject("Sun", parent);
   s->transform().setRotation(Euler(ParamVec3(p, "euler", {50, -30, 0})));
@@ -321,6 +341,7 @@ void RegisterLevelPrefabs(Engine& e) {
   e.RegisterPrefab("Truck", [&e](Transform* parent, const json& p) { return Truck(e, parent, p); });
   e.RegisterPrefab("SellPlace", [&e](Transform* parent, const json& p) { return SellPlace(e, parent, p); });
   e.RegisterPrefab("Merchant", [&e](Transform* parent, const json& p) { return MerchantPrefab(e, parent, p); });
+  e.RegisterPrefab("Gem", [&e](Transform* parent, const json& p) { return GemPrefab(e, parent, p); });
   e.RegisterPrefab("Sun", [&e](Transform* parent, const json& p) { return Sun(e, parent, p); });
   e.RegisterPrefab("Junk", [&e](Transform* parent, const json& p) { return JunkPiece(e, parent, p); });
 }

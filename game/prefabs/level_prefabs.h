@@ -5,7 +5,7 @@
 
 namespace junk::prefabs {
 
-/// Registers "Ground", "JunkCar", "Truck", "SellPlace", "Merchant", "Sun", "Frag" and "Junk".
+/// Registers "Ground", "JunkCar", "Truck", "SellPlace", "Merchant", "Gem", "Sun", "Frag" and "Junk".
 void RegisterLevelPrefabs(Engine& e);
 
 }  // namespace junk::prefabs
