@@ -32,6 +32,17 @@ GameObject* Ground(Engine& e, Transform* parent, const json& p) {
                           SharedMaterial(e, "ground", ParamColor(p, "color", Color::Hex(0xb9a88aff))), false);
   slab->setLayer(GameLayers::kGround);
   slab->AddComponent<BoxCollider>();
+  // A fence of stacked tyres and planks around the yard keeps everyone in.
+  const MaterialPtr fence = SharedMaterial(e, "fence", ParamColor(p, "fenceColor", Color::Hex(0x6b5a48ff)));
+  for (int side = 0; side < 4; ++side) {
+    const bool alongX = side < 2;
+    const float sign = side % 2 ? 1.f : -1.f;
+    Vec3 at = alongX ? Vec3(0, 0.6f, sign * size.z / 2) : Vec3(sign * size.x / 2, 0.6f, 0);
+    Vec3 extent = alongX ? Vec3(size.x + 1, 1.2f, 0.8f) : Vec3(0.8f, 1.2f, size.z + 1);
+    GameObject* wall = Part(e, &g->transform(), "Fence", MeshKind::Box, at, extent, fence);
+    wall->setLayer(GameLayers::kGround);
+    wall->AddComponent<BoxCollider>();
+  }
   // A few darker patches so walking shows movement.
   Rng patches(Param<uint64_t>(p, "seed", 7));
   const MaterialPtr patchMat = SharedMaterial(e, "ground patch", ParamColor(p, "patchColor", Color::Hex(0xa8967aff)));
