@@ -9,11 +9,15 @@
 
 namespace junk {
 
+void LevelEntry::Awake() {
+  // Before anything starts, so the HUD's first look at the level number sees this one.
+  GameStart* start = engine().Find<GameStart>();
+  if (start && start->level > 0) LevelLoader::SetLevel(start->level);
+}
+
 void LevelEntry::Start() {
   sceneLoaded_ = engine().scenes().sceneLoaded.Subscribe([this](Scene& s, LoadSceneMode) { OnLevelLoaded(s); });
-  GameStart* start = engine().Find<GameStart>();
-  int level = start && start->level > 0 ? start->level : LevelLoader::Level();
-  if (start && start->level > 0) LevelLoader::SetLevel(level);
+  const int level = LevelLoader::Level();
   std::string name = "Level_" + std::to_string(level);
   if (!engine().scenes().LoadSceneAsync(name, LoadSceneMode::Additive) && level != 1)
     engine().scenes().LoadSceneAsync("Level_1", LoadSceneMode::Additive);  // a level with no scene yet

@@ -14,6 +14,7 @@ struct GameStart : EngineSystem {
 
 class LevelEntry : public Component {
  public:
+  void Awake() override;
   void Start() override;
 
   /// Where the actor stands when the level begins: the truck's start marker, else the origin.
