@@ -251,16 +251,20 @@ TEST_F(PhysicsTest, ReenabledColliderEntersAgain) {
 }
 
 /// Destroys its own object from its first trigger callback, the way a collected frag does.
+/// Its counts live with the test: the component itself is gone once its object is.
 class SelfDestroyer : public Component {
  public:
+  SelfDestroyer(int* enters, bool* lockedInside) : enters_(enters), lockedInside_(lockedInside) {}
   void OnTriggerEnter(Collider&) override {
-    ++enters;
+    ++*enters_;
     engine().Destroy(&gameObject());
     // Nothing is torn out of the world mid-delivery: it is locked.
-    lockedInside = engine().Find<PhysicsWorld>()->locked();
+    *lockedInside_ = engine().Find<PhysicsWorld>()->locked();
   }
-  int enters = 0;
-  bool lockedInside = false;
+
+ private:
+  int* enters_;
+  bool* lockedInside_;
 };
 
 TEST_F(PhysicsTest, DestroyingAnObjectInsideItsOwnTriggerCallbackIsSafe) {
@@ -270,7 +274,9 @@ TEST_F(PhysicsTest, DestroyingAnObjectInsideItsOwnTriggerCallbackIsSafe) {
   frag->transform().setPosition({-3, 0, 0});
   frag->AddComponent<SphereCollider>()->setRadius(0.25f);
   Body(frag, true);
-  auto* killer = frag->AddComponent<SelfDestroyer>();
+  int enters = 0;
+  bool lockedInside = false;
+  frag->AddComponent<SelfDestroyer>(&enters, &lockedInside);
   Listen(zoneA);
   Listen(zoneB);
   Steps(1);
@@ -279,8 +285,8 @@ TEST_F(PhysicsTest, DestroyingAnObjectInsideItsOwnTriggerCallbackIsSafe) {
   frag->transform().setPosition({0, 0, 0});  // into both zones in one step
   EXPECT_TRUE(World().locked() == false);
   Steps(1);
-  EXPECT_EQ(killer->enters, 1) << "the second zone's enter is dropped: the frag is already leaving";
-  EXPECT_TRUE(killer->lockedInside);
+  EXPECT_EQ(enters, 1) << "the second zone's enter is dropped: the frag is already leaving";
+  EXPECT_TRUE(lockedInside);
   Steps(2);
 
   EXPECT_FALSE(ref);
