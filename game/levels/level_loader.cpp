@@ -1,8 +1,20 @@
+// The content-scene loader: fades, additive loads and unloads, the level number.
 #include "game/levels/level_loader.h"
 
+#include "engine/core/log.h"
+#include "engine/gfx/render_settings.h"
 #include "engine/store/prefs.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "game/player/camera_controller.h"
+#include "game/storage/frag_save.h"
 
 namespace junk {
+
+namespace {
+constexpr float kFadeTime = 1.f;
+constexpr int kCurtainSortingOrder = 10000;  // above the HUD and every panel
+}  // namespace
 
 Ref<LevelLoader> LevelLoader::instance_;
 
@@ -17,12 +29,151 @@ int LevelLoader::Level() { return Prefs::GetInt("level", 1); }
 
 void LevelLoader::SetLevel(int level) { Prefs::SetInt("level", level); }
 
+int LevelLoader::CycleSceneNumber(int level) {
+  if (level < 1) return 1;
+  return (level - 1) % MaxLevel + 1;
+}
+
+std::string LevelLoader::LevelSceneName(int level) {
+  std::string name = "Level_" + std::to_string(level);
+  Engine* e = Engine::CurrentOrNull();
+  if (!e || e->scenes().IndexOf(name) >= 0) return name;
+  return "Level_" + std::to_string(CycleSceneNumber(level));
+}
+
+bool LevelLoader::IsInHouseScene() { return Prefs::GetInt("isInHouseScene", 0) == 1; }
+
 void LevelLoader::Awake() {
   if (!instance_) instance_ = this;
 }
 
 void LevelLoader::OnDestroy() {
+  Tweens::Kill(this);
+  if (Image* img = darkView.Get()) Tweens::Kill(img);
   if (instance_.Get() == this) instance_.Reset();
+}
+
+// Level number -------------------------------------------------------------------------------
+
+void LevelLoader::LevelPassed() {
+  SetLevel(Level() + 1);
+  FragSaveLoad::ClearData();
+}
+
+// Content scene changes ----------------------------------------------------------------------
+
+void LevelLoader::LoadRoadMap() {
+  SetShadowDistance(RoadMapShadowDistance);
+  StartRoutine(LoadLevelRoutine(RoadMapSceneName, SceneType::roadMap));
+}
+
+void LevelLoader::LoadLevel(int lvl) {
+  // The road map's wide shadows stay until the curtain is well down over the new level.
+  Tweens::DelayedCall(2.f, [this] { SetShadowDistance(LevelShadowDistance); }).SetTarget(this);
+  StartRoutine(LoadLevelRoutine(LevelSceneName(lvl), SceneType::level));
+}
+
+void LevelLoader::LoadHouseScene(bool status) {
+  if (!status)
+    if (CameraController* cam = CameraController::Instance()) cam->SetHouseIdleView(false);
+  StartRoutine(LoadHouseRoutine(status));
+}
+
+Routine LevelLoader::LoadLevelRoutine(std::string name, SceneType type) {
+  FadeIn();
+  co_await wait(kFadeTime);
+  ChangeLevel(name, type);
+  co_await WaitForLoad();
+  FadeOut();
+}
+
+void LevelLoader::ChangeLevel(const std::string& name, SceneType type) {
+  SceneChanged(type);
+  SceneManager& scenes = engine().scenes();
+  if (!sceneName_.empty() && scenes.GetSceneByName(sceneName_)) scenes.UnloadSceneAsync(sceneName_);
+  sceneName_ = name;
+  sceneType = type;
+  loadSceneAsync_ = scenes.LoadSceneAsync(name, LoadSceneMode::Additive);
+  if (!loadSceneAsync_) Log::Error("LevelLoader: no scene \"" + name + "\" in the scene list");
+}
+
+Routine LevelLoader::LoadHouseRoutine(bool status) {
+  FadeIn();
+  co_await wait(kFadeTime);
+  SceneManager& scenes = engine().scenes();
+  // The level scene actually played (past the cycle the road map picks an authored one).
+  const std::string levelScene =
+      (sceneType == SceneType::level && !sceneName_.empty()) ? sceneName_ : LevelSceneName(Level());
+  const std::string& from = status ? levelScene : std::string(HouseSceneName);
+  const std::string& to = status ? std::string(HouseSceneName) : levelScene;
+  if (scenes.GetSceneByName(from)) scenes.UnloadSceneAsync(from);
+  loadSceneAsync_ = scenes.LoadSceneAsync(to, LoadSceneMode::Additive);
+  if (!loadSceneAsync_) Log::Error("LevelLoader: no scene \"" + to + "\" in the scene list");
+  Prefs::SetInt("isInHouseScene", status ? 1 : 0);
+  co_await WaitForLoad();
+  FadeOut();
+  OnHouseScenLoaded();
+}
+
+Routine LevelLoader::WaitForLoad() {
+  // A failed request (unknown name) lifts the curtain again rather than leaving the screen black.
+  while (loadSceneAsync_ && !loadSceneAsync_->isDone) co_await nextFrame();
+}
+
+// Curtain ------------------------------------------------------------------------------------
+
+Image* LevelLoader::Curtain() {
+  if (Image* img = darkView.Get()) return img;
+  GameObject* root = engine().CreateObject("DarkViewCanvas", &transform());
+  root->AddComponent<Canvas>()->sortingOrder = kCurtainSortingOrder;
+  root->AddComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
+  GameObject* go = engine().CreateObject("DarkView", &root->transform());
+  RectTransform* rt = go->AddComponent<RectTransform>();
+  rt->SetAnchors({0, 0}, {1, 1});
+  rt->sizeDelta = {0, 0};
+  Image* img = go->AddComponent<Image>();
+  img->color = Color{0.02f, 0.02f, 0.03f, 0};
+  go->SetActive(false);
+  darkView = img;
+  return img;
+}
+
+void LevelLoader::FadeIn() {
+  Image* img = Curtain();
+  Tweens::Kill(img);
+  img->gameObject().SetActive(true);
+  Ref<Image> ref(img);
+  Tweens::FadeAlpha([ref] { return ref ? ref->color : Color{}; },
+                    [ref](const Color& c) {
+                      if (ref) ref->color = c;
+                    },
+                    1.f, kFadeTime)
+      .SetEase(Ease::Linear)
+      .SetTarget(img);
+}
+
+void LevelLoader::FadeOut() {
+  Image* img = Curtain();
+  Tweens::Kill(img);
+  Ref<Image> ref(img);
+  Tweens::FadeAlpha([ref] { return ref ? ref->color : Color{}; },
+                    [ref](const Color& c) {
+                      if (ref) ref->color = c;
+                    },
+                    0.f, kFadeTime)
+      .SetEase(Ease::Linear)
+      .SetTarget(img)
+      .OnComplete([ref] {
+        if (ref) ref->gameObject().SetActive(false);
+      });
+}
+
+void LevelLoader::SetShadowDistance(float d) {
+  if (RenderSettings* rs = engine().Find<RenderSettings>()) {
+    rs->shadowDistance = d;
+    return;
+  }
+  engine().Get<RenderSettings>().shadowDistance = d;
 }
 
 }  // namespace junk

@@ -1,38 +1,92 @@
-// The loader of content scenes around the persistent main scene. Only the entry points the
-// game coordinator uses exist so far: the road map, level and house scenes arrive with the
-// level flow, and until then LoadRoadMap changes nothing.
+// The loader of content scenes around the persistent main scene, and the keeper of the
+// player's level number. Exactly one content scene (the road map, a level or the house) sits
+// beside the main scene; every change is covered by a 1 s fade of a full-screen dark curtain
+// and a 1 s fade back once the new scene has loaded.
 #pragma once
+#include <string>
+
 #include "engine/core/engine.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
 
 namespace junk {
+
+class Image;
 
 /// The kind of content scene beside the main scene.
 enum class SceneType { level = 0, house = 1, roadMap = 2 };
 
 class LevelLoader : public Component {
  public:
+  /// Number of authored levels in one cycle; later levels reuse these scenes.
+  static constexpr int MaxLevel = 9;
+  static constexpr const char* RoadMapSceneName = "RoadMap";
+  static constexpr const char* HouseSceneName = "house";
+  /// Shadow reach on the road map (a wide overview) and in a level.
+  static constexpr float RoadMapShadowDistance = 500;
+  static constexpr float LevelShadowDistance = 100;
+
   /// The single loader: the registered one, else the first found in the loaded scenes.
   static LevelLoader* Instance();
 
-  /// The player's level number, 1-based, kept in the settings store under "level".
+  /// The player's level number, 1-based, kept in the settings store under "level" (1 when absent).
   static int Level();
+  /// Sets the level number and writes "level".
   static void SetLevel(int level);
+  /// True once all authored levels are passed (Level > 9): the game goes on with generated values.
+  static bool IsLevelCycleEnded() { return Level() > MaxLevel; }
+  /// The authored scene number a level number plays in: itself up to 9, then 1..9 again.
+  static int CycleSceneNumber(int level);
+  /// The scene to load for a level: "Level_" + level when the scene list holds it, else the
+  /// scene of its place in the cycle (so a level past the authored ones never waits on a
+  /// scene that does not exist).
+  static std::string LevelSceneName(int level);
+  /// Whether the house was the content scene at the last house load ("isInHouseScene" = 1).
+  static bool IsInHouseScene();
 
-  /// Starts the switch to the road map (inert until the road-map scene exists).
-  void LoadRoadMap() {}
+  /// Advances the level number and discards the saved frag states of the finished level.
+  void LevelPassed();
+  /// Fades to the road map (shadow distance 500 at once).
+  void LoadRoadMap();
+  /// Fades to the level scene of `lvl`; the shadow distance becomes 100 two real seconds later.
+  void LoadLevel(int lvl);
+  /// Enters the house (true) or leaves it for the current level scene (false), under the fade.
+  /// Raises OnHouseScenLoaded when done; never SceneChanged.
+  void LoadHouseScene(bool status);
 
-  /// The kind of the content scene now loaded.
-  SceneType sceneType = SceneType::roadMap;
+  /// Shows the dark curtain and fades it to opaque over 1 s.
+  void FadeIn();
+  /// Fades the curtain to clear over 1 s, then hides it.
+  void FadeOut();
 
-  /// Raised when the content scene has changed, with its kind.
+  /// The kind of content scene most recently requested through the level / road-map path.
+  SceneType sceneType = SceneType::level;
+  /// Name of the content scene most recently loaded through that path; empty at start.
+  const std::string& sceneName() const { return sceneName_; }
+  /// True while a content scene load started here has not finished.
+  bool IsLoading() const { return loadSceneAsync_ && !loadSceneAsync_->isDone; }
+
+  /// The full-screen dark curtain; built on a top-most canvas under the loader when not authored.
+  Ref<Image> darkView;
+
+  /// Raised when a level or road-map change begins, before the old scene is unloaded.
   Event<SceneType> SceneChanged;
-  /// Raised when the house scene has finished loading.
+  /// Raised when a house enter or leave load has completed.
   Event<> OnHouseScenLoaded;
 
   void Awake() override;
   void OnDestroy() override;
 
  private:
+  Routine LoadLevelRoutine(std::string name, SceneType type);
+  void ChangeLevel(const std::string& name, SceneType type);
+  Routine LoadHouseRoutine(bool status);
+  Routine WaitForLoad();
+  Image* Curtain();
+  void SetShadowDistance(float d);
+
+  std::string sceneName_;
+  AsyncHandle loadSceneAsync_;
   static Ref<LevelLoader> instance_;
 };
 

@@ -1,0 +1,183 @@
+// Level loader: the fade curtain around each content-scene change, SceneChanged, unloading
+// the previous content scene, the house path and the level number with its cycle.
+#include <gtest/gtest.h>
+
+#include "engine/gfx/render_settings.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/canvas.h"
+#include "game/levels/level_loader.h"
+#include "game/storage/frag_save.h"
+#include "tests/support/probe.h"
+
+namespace junk::test {
+namespace {
+
+class Loader : public EngineTest {
+ protected:
+  void SetUp() override {
+    std::vector<std::string> list{"Main"};
+    for (int i = 1; i <= 9; ++i) list.push_back("Level_" + std::to_string(i));
+    list.push_back("RoadMap");
+    list.push_back("house");
+    E().scenes().SetSceneList(list);
+    for (const std::string& name : list)
+      E().scenes().RegisterBuilder(name, [this, name](Scene&) { Make("content:" + name); });
+    loader = Make("LevelLoader")->AddComponent<LevelLoader>();
+    changes = loader->SceneChanged.Subscribe([this](SceneType t) { changed.push_back(t); });
+  }
+  bool Loaded(const std::string& name) { return E().scenes().GetSceneByName(name) != nullptr; }
+  float CurtainAlpha() { return loader->darkView ? loader->darkView->color.a : 0.f; }
+  bool CurtainShown() { return loader->darkView && loader->darkView->gameObject().activeInHierarchy(); }
+  // Steps until the curtain is gone again (at most `seconds`).
+  void SettleFor(float seconds) { E().StepSeconds(seconds); }
+
+  LevelLoader* loader = nullptr;
+  std::vector<SceneType> changed;
+  ScopedConnection changes;
+};
+
+TEST_F(Loader, FadeCoversTheSwitchAndClearsAfterTheSceneHasLoaded) {
+  loader->LoadRoadMap();
+  Frames(1);
+  ASSERT_TRUE(CurtainShown());
+  EXPECT_LT(CurtainAlpha(), 0.1f);
+  Frames(29);  // half a second in
+  EXPECT_NEAR(CurtainAlpha(), 0.5f, 0.06f);
+  EXPECT_FALSE(Loaded("RoadMap")) << "nothing switches before the screen is black";
+  EXPECT_TRUE(changed.empty());
+
+  E().StepSeconds(0.52f);  // just past 1 s: black, the switch has begun
+  EXPECT_FLOAT_EQ(CurtainAlpha(), 1.f);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0], SceneType::roadMap);
+
+  Frames(3);  // the scene arrives on a later frame; the fade back starts then
+  EXPECT_TRUE(Loaded("RoadMap"));
+  EXPECT_GT(CurtainAlpha(), 0.9f);
+  E().StepSeconds(0.5f);
+  EXPECT_NEAR(CurtainAlpha(), 0.5f, 0.1f);
+  E().StepSeconds(0.6f);
+  EXPECT_FLOAT_EQ(CurtainAlpha(), 0.f);
+  EXPECT_FALSE(CurtainShown()) << "a clear curtain is hidden, so it never eats touches";
+  EXPECT_EQ(loader->sceneType, SceneType::roadMap);
+  EXPECT_EQ(loader->sceneName(), "RoadMap");
+}
+
+TEST_F(Loader, CurtainIsATopMostFullScreenImage) {
+  loader->FadeIn();
+  ASSERT_TRUE(loader->darkView);
+  Canvas* canvas = loader->darkView->GetComponent<RectTransform>()->canvas();
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_GT(canvas->sortingOrder, 1000);
+  UIRect r = loader->darkView->GetComponent<RectTransform>()->canvasRect();
+  EXPECT_NEAR(r.size().x, canvas->size().x, 0.5f);
+  EXPECT_NEAR(r.size().y, canvas->size().y, 0.5f);
+}
+
+TEST_F(Loader, EachChangeUnloadsOnlyThePreviousContentScene) {
+  loader->LoadRoadMap();
+  SettleFor(2.5f);
+  ASSERT_TRUE(Loaded("RoadMap"));
+  EXPECT_TRUE(loader->darkView);
+
+  loader->LoadLevel(3);
+  SettleFor(2.5f);
+  EXPECT_TRUE(Loaded("Level_3"));
+  EXPECT_FALSE(Loaded("RoadMap"));
+  EXPECT_EQ(loader->sceneType, SceneType::level);
+
+  loader->LoadRoadMap();
+  SettleFor(2.5f);
+  EXPECT_TRUE(Loaded("RoadMap"));
+  EXPECT_FALSE(Loaded("Level_3"));
+  EXPECT_TRUE(E().Find("LevelLoader")) << "the main scene's objects stay";
+  EXPECT_EQ(changed, (std::vector<SceneType>{SceneType::roadMap, SceneType::level, SceneType::roadMap}));
+}
+
+TEST_F(Loader, ShadowDistanceFollowsTheSceneKind) {
+  loader->LoadRoadMap();
+  EXPECT_FLOAT_EQ(E().Get<RenderSettings>().shadowDistance, 500.f);
+  SettleFor(2.5f);
+  loader->LoadLevel(1);
+  E().StepSeconds(1.9f);
+  EXPECT_FLOAT_EQ(E().Get<RenderSettings>().shadowDistance, 500.f);
+  E().StepSeconds(0.2f);
+  EXPECT_FLOAT_EQ(E().Get<RenderSettings>().shadowDistance, 100.f);
+}
+
+TEST_F(Loader, UnknownSceneLiftsTheCurtainInsteadOfStayingBlack) {
+  E().scenes().SetSceneList({"Main", "Level_1"});  // no road map in this build
+  loader->LoadRoadMap();
+  SettleFor(3.f);
+  EXPECT_FALSE(CurtainShown());
+  EXPECT_FALSE(loader->IsLoading());
+}
+
+TEST_F(Loader, HouseRoundTripKeepsTheLevelPathAndRaisesNoSceneChanged) {
+  Prefs::SetInt("level", 2);
+  loader->LoadLevel(2);
+  SettleFor(2.5f);
+  changed.clear();
+  int houseLoaded = 0;
+  ScopedConnection c = loader->OnHouseScenLoaded.Subscribe([&] { ++houseLoaded; });
+
+  loader->LoadHouseScene(true);
+  SettleFor(2.5f);
+  EXPECT_TRUE(Loaded("house"));
+  EXPECT_FALSE(Loaded("Level_2"));
+  EXPECT_TRUE(LevelLoader::IsInHouseScene());
+  EXPECT_EQ(houseLoaded, 1);
+  EXPECT_EQ(loader->sceneType, SceneType::level);
+  EXPECT_EQ(loader->sceneName(), "Level_2");
+
+  loader->LoadHouseScene(false);
+  SettleFor(2.5f);
+  EXPECT_TRUE(Loaded("Level_2"));
+  EXPECT_FALSE(Loaded("house"));
+  EXPECT_EQ(Prefs::GetInt("isInHouseScene", -1), 0);
+  EXPECT_EQ(houseLoaded, 2);
+  EXPECT_TRUE(changed.empty());
+  EXPECT_FALSE(CurtainShown());
+}
+
+TEST_F(Loader, LevelNumberStartsAtOneAndCountsPassedLevels) {
+  EXPECT_EQ(LevelLoader::Level(), 1);
+  EXPECT_FALSE(LevelLoader::IsLevelCycleEnded());
+  FragSaveLoad::AddData(FragSaveData(7, Vec3(1), Quat(1, 0, 0, 0), FragSaveState::idle));
+  loader->LevelPassed();
+  EXPECT_TRUE(FragSaveLoad::Records().empty()) << "the finished level's frag states are dropped";
+  for (int i = 0; i < 8; ++i) loader->LevelPassed();
+  EXPECT_EQ(LevelLoader::Level(), 10);
+  EXPECT_EQ(Prefs::GetInt("level", 0), 10);
+  EXPECT_TRUE(LevelLoader::IsLevelCycleEnded());
+}
+
+TEST_F(Loader, LevelsPastTheAuthoredOnesPlayInTheCycle) {
+  struct Case {
+    int level;
+    int sceneNumber;
+  };
+  for (Case c : {Case{1, 1}, Case{3, 3}, Case{9, 9}, Case{10, 1}, Case{12, 3}, Case{18, 9}, Case{19, 1},
+                 Case{100, 1}, Case{0, 1}}) {
+    EXPECT_EQ(LevelLoader::CycleSceneNumber(c.level), c.sceneNumber) << c.level;
+    EXPECT_EQ(LevelLoader::LevelSceneName(c.level), "Level_" + std::to_string(c.sceneNumber)) << c.level;
+  }
+}
+
+TEST_F(Loader, LoadLevelPastTheCycleLoadsItsAuthoredScene) {
+  loader->LoadLevel(12);
+  SettleFor(2.5f);
+  EXPECT_TRUE(Loaded("Level_3"));
+  EXPECT_FALSE(CurtainShown());
+}
+
+TEST_F(Loader, AnAuthoredSceneForALaterLevelIsUsedAsItIs) {
+  std::vector<std::string> list = E().scenes().sceneList();
+  list.push_back("Level_12");
+  E().scenes().SetSceneList(list);
+  E().scenes().RegisterBuilder("Level_12", [](Scene&) {});
+  EXPECT_EQ(LevelLoader::LevelSceneName(12), "Level_12");
+}
+
+}  // namespace
+}  // namespace junk::test
