@@ -143,6 +143,16 @@ class Engine {
     return cache.Get();
   }
 
+  /// The single instance of a manager type: `instance` while it lives, else the first T in the
+  /// current engine (remembered in `instance`); an empty answer costs nothing until components
+  /// change. For the static Instance() of managers.
+  template <typename T> static T* FindSingle(Ref<T>& instance) {
+    static FindMemo memo;
+    if (T* t = instance.Get()) return t;
+    Engine* e = CurrentOrNull();
+    return e ? e->FindOnce(instance, memo) : nullptr;
+  }
+
   /// First active object with this name, or a '/' path from a root object.
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;

@@ -10,12 +10,7 @@ namespace junk {
 
 Ref<MoneyCollectText> MoneyCollectText::instance_;
 
-MoneyCollectText* MoneyCollectText::Instance() {
-  static Engine::FindMemo memo;
-  if (instance_) return instance_.Get();
-  Engine* e = Engine::CurrentOrNull();
-  return e ? e->FindOnce(instance_, memo) : nullptr;
-}
+MoneyCollectText* MoneyCollectText::Instance() { return Engine::FindSingle(instance_); }
 
 std::string MoneyCollectText::AmountText(float amount) {
   char buf[32];

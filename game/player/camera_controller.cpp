@@ -7,12 +7,7 @@ namespace junk {
 
 Ref<CameraController> CameraController::instance_;
 
-CameraController* CameraController::Instance() {
-  static Engine::FindMemo memo;
-  if (instance_) return instance_.Get();
-  Engine* e = Engine::CurrentOrNull();
-  return e ? e->FindOnce(instance_, memo) : nullptr;
-}
+CameraController* CameraController::Instance() { return Engine::FindSingle(instance_); }
 
 void CameraController::Awake() {
   if (!instance_) instance_ = this;

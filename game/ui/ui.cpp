@@ -51,12 +51,7 @@ bool PointerHeld() { return Input::GetMouseButton(0) || Input::TouchCount() > 0;
 
 // Access and lifecycle -------------------------------------------------------------------------------
 
-UI* UI::Instance() {
-  static Engine::FindMemo memo;
-  if (instance_) return instance_.Get();
-  Engine* e = Engine::CurrentOrNull();
-  return e ? e->FindOnce(instance_, memo) : nullptr;
-}
+UI* UI::Instance() { return Engine::FindSingle(instance_); }
 
 void UI::Awake() {
   if (!instance_) instance_ = this;
