@@ -169,6 +169,63 @@ bool ReadInt(const nlohmann::json& rec, const char* key, int64_t lo, int64_t hi,
 constexpr const char* kVecNames[] = {"x", "y", "z"};
 constexpr const char* kQuatNames[] = {"x", "y", "z", "w"};
 
+// The layout this game writes, read without building a document: a save of a large level is
+// read at every start. Anything else (indented text, other key orders, bad values) returns
+// false and goes through the general reader, which also explains what is wrong.
+class CompactReader {
+ public:
+  explicit CompactReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  bool Read(std::vector<FragSaveData>& out) {
+    if (!Lit("{\"Items\":[")) return false;
+    if (Lit("]}")) return p_ == end_;
+    for (;;) {
+      FragSaveData d;
+      int32_t state = 0;
+      if (!Lit("{\"Id\":") || !Int(d.Id) || !Lit(",\"Position\":{\"x\":") || !Float(d.Position.x) ||
+          !Lit(",\"y\":") || !Float(d.Position.y) || !Lit(",\"z\":") || !Float(d.Position.z) ||
+          !Lit("},\"Rotation\":{\"x\":") || !Float(d.Rotation.x) || !Lit(",\"y\":") || !Float(d.Rotation.y) ||
+          !Lit(",\"z\":") || !Float(d.Rotation.z) || !Lit(",\"w\":") || !Float(d.Rotation.w) ||
+          !Lit("},\"State\":") || !Int(state) || state < 0 || state > 2 || !Lit("}"))
+        return false;
+      d.State = static_cast<FragSaveState>(state);
+      out.push_back(d);
+      if (Lit(",")) continue;
+      return Lit("]}") && p_ == end_;
+    }
+  }
+
+ private:
+  bool Lit(std::string_view s) {
+    if (static_cast<size_t>(end_ - p_) < s.size() || std::string_view(p_, s.size()) != s) return false;
+    p_ += s.size();
+    return true;
+  }
+  // JSON's number grammar is stricter than from_chars (no "inf", no leading zeros).
+  bool NumberStart() const {
+    const char* q = p_ < end_ && *p_ == '-' ? p_ + 1 : p_;
+    if (q >= end_ || *q < '0' || *q > '9') return false;
+    return !(*q == '0' && q + 1 < end_ && q[1] >= '0' && q[1] <= '9');
+  }
+  bool Int(int32_t& v) {
+    if (!NumberStart()) return false;
+    auto [q, ec] = std::from_chars(p_, end_, v);
+    if (ec != std::errc() || (q < end_ && (*q == '.' || *q == 'e' || *q == 'E'))) return false;
+    p_ = q;
+    return true;
+  }
+  bool Float(float& v) {
+    if (!NumberStart()) return false;
+    auto [q, ec] = std::from_chars(p_, end_, v);
+    if (ec != std::errc()) return false;
+    p_ = q;
+    return true;
+  }
+
+  const char* p_;
+  const char* end_;
+};
+
 // Stream layout -----------------------------------------------------------------------------
 
 constexpr unsigned char kHeaderRecord = 0x00;
@@ -231,6 +288,8 @@ std::string ToJson(const std::vector<FragSaveData>& items, bool prettyPrint) {
 std::optional<std::vector<FragSaveData>> FromJson(std::string_view json, std::string* error) {
   std::vector<FragSaveData> items;
   if (json.empty()) return items;
+  if (CompactReader(json).Read(items)) return items;
+  items.clear();
   std::string why;
   auto fail = [&](const std::string& reason) -> std::optional<std::vector<FragSaveData>> {
     if (error) *error = reason;
@@ -245,8 +304,8 @@ std::optional<std::vector<FragSaveData>> FromJson(std::string_view json, std::st
   items.reserve(list->size());
   for (size_t i = 0; i < list->size(); ++i) {
     const nlohmann::json& rec = (*list)[i];
-    const std::string where = "frag records: item " + std::to_string(i) + ": ";
-    if (!rec.is_object()) return fail(where + "not an object");
+    auto where = [i] { return "frag records: item " + std::to_string(i) + ": "; };
+    if (!rec.is_object()) return fail(where() + "not an object");
     FragSaveData d;
     int64_t id = 0, state = 0;
     float p[] = {0, 0, 0};
@@ -254,7 +313,7 @@ std::optional<std::vector<FragSaveData>> FromJson(std::string_view json, std::st
     if (!ReadInt(rec, "Id", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), id, why) ||
         !ReadVector(rec, "Position", kVecNames, p, 3, why) || !ReadVector(rec, "Rotation", kQuatNames, q, 4, why) ||
         !ReadInt(rec, "State", 0, 2, state, why))
-      return fail(where + why);
+      return fail(where() + why);
     d.Id = static_cast<int32_t>(id);
     d.Position = Vec3(p[0], p[1], p[2]);
     d.Rotation = Quat(q[3], q[0], q[1], q[2]);

@@ -190,6 +190,12 @@ std::string GoodFile() {
 
 std::string Stream(const std::string& json) { return ObjectSerialiser::EncodeString(json); }
 
+// One record exactly as the game writes it, with the given id, x and state text.
+std::string Compact(const std::string& id, const std::string& x, const std::string& state) {
+  return Stream(R"({"Items":[{"Id":)" + id + R"(,"Position":{"x":)" + x +
+                R"(,"y":0.0,"z":0.0},"Rotation":{"x":0.0,"y":0.0,"z":0.0,"w":1.0},"State":)" + state + "}]}");
+}
+
 TEST_F(FragFileTest, DamagedFilesAreSetAsideWithOneLineAndTheLevelStartsEmpty) {
   struct Case {
     const char* name;
@@ -226,6 +232,12 @@ TEST_F(FragFileTest, DamagedFilesAreSetAsideWithOneLineAndTheLevelStartsEmpty) {
       {"State out of range", Stream(R"({"Items":[{"Id":1,"State":3}]})")},
       {"Position not an object", Stream(R"({"Items":[{"Id":1,"Position":[1,2,3]}]})")},
       {"coordinate not a number", Stream(R"({"Items":[{"Id":1,"Rotation":{"x":null}}]})")},
+      // Whole records in the game's own compact layout with one bad value.
+      {"compact State out of range", Compact("1", "1.0", "3")},
+      {"compact Id beyond int32", Compact("2147483648", "1.0", "0")},
+      {"compact Id with a leading zero", Compact("01", "1.0", "0")},
+      {"compact coordinate not a JSON number", Compact("1", "inf", "0")},
+      {"compact coordinate with a plus", Compact("1", "+1.0", "0")},
   };
   // Every cut of a good file is a truncation (an app killed mid-write by an older writer).
   const std::string good = GoodFile();
@@ -266,6 +278,15 @@ TEST(FragJsonTest, MissingFieldsKeepTheirDefaults) {
   EXPECT_EQ((*items)[0].State, FragSaveState::idle);
   EXPECT_EQ((*items)[1].Id, 0);
   EXPECT_EQ(JsonHelper::FromJson("")->size(), 0u);
+  // Another writer's key order and spacing read the same.
+  auto reordered = JsonHelper::FromJson(R"({ "Items" : [ {"State":2, "Rotation":{"w":0.5,"x":0.5,"y":0.5,"z":0.5},
+      "Position":{"z":3,"y":2,"x":1}, "Id":9 } ] })");
+  ASSERT_TRUE(reordered);
+  ASSERT_EQ(reordered->size(), 1u);
+  EXPECT_EQ((*reordered)[0].Id, 9);
+  EXPECT_EQ((*reordered)[0].Position, Vec3(1, 2, 3));
+  EXPECT_EQ((*reordered)[0].Rotation, Quat(0.5f, 0.5f, 0.5f, 0.5f));
+  EXPECT_EQ((*reordered)[0].State, FragSaveState::delete_);
   EXPECT_EQ(JsonHelper::FromJson("{}")->size(), 0u);
 }
 
