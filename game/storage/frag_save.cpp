@@ -407,6 +407,12 @@ bool SaveObjectAt(std::string_view text, const std::string& filePath) {
 namespace FragSaveLoad {
 
 void Open(const std::string& dataDir) {
+  if (dataDir.empty()) {
+    // No folder to keep them in: a relative or root path would scatter saves around the disk.
+    Registry().savePath.clear();
+    Log::Warn("no data folder: the scraped frags of a level are not kept across runs");
+    return;
+  }
   Registry().savePath = dataDir + "/" + kFileName;
   LoadData();
 }

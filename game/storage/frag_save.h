@@ -40,7 +40,8 @@ namespace FragSaveLoad {
 inline constexpr const char* kFileName = "FragsData.json";
 
 /// Points the registry at `dataDir` + "/FragsData.json" and loads it (the registry's first
-/// use). Call once at start-up, before any level scene loads.
+/// use). Call once at start-up, before any level scene loads. An empty `dataDir` keeps the
+/// registry in memory only (logged).
 void Open(const std::string& dataDir);
 /// The frag file's path, empty before Open().
 const std::string& SavePath();

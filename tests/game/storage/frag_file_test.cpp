@@ -158,6 +158,12 @@ TEST_F(FragFileTest, PassingALevelEmptiesTheRegistryAndTheFile) {
 }
 
 TEST_F(FragFileTest, WithoutADataFolderTheRegistryStaysInMemory) {
+  {
+    LogCapture log;
+    FragSaveLoad::Open("");
+    EXPECT_EQ(log.Count({"no data folder"}), 1) << log.All();
+  }
+  EXPECT_TRUE(FragSaveLoad::SavePath().empty());
   FragSaveLoad::AddData(FragSaveData(5, Vec3(0), QuatIdentity(), FragSaveState::inBag));
   EXPECT_FALSE(FragSaveLoad::SaveData());
   FragSaveLoad::LoadData();
