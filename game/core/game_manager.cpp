@@ -12,9 +12,11 @@
 #include "game/economy/gem.h"
 #include "game/economy/merchant.h"
 #include "game/economy/upgrade_item.h"
+#include "game/levels/truck.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player.h"
 #include "game/scraping/scrape.h"
+#include "game/storage/frag_storage.h"
 #include "game/services/ads.h"
 #include "game/services/analytics.h"
 #include "game/services/haptic.h"
@@ -74,8 +76,10 @@ void GameManager::Awake() {
 void GameManager::Start() {
   sceneLoadedConn_ = engine().scenes().sceneLoaded.Subscribe(
       [this](Scene& s, LoadSceneMode m) { OnSceneLoaded(s, m); });
-  if (LevelLoader* loader = LevelLoader::Instance())
+  if (LevelLoader* loader = LevelLoader::Instance()) {
     sceneChangedConn_ = loader->SceneChanged.Subscribe([this](SceneType t) { SceneChangedLevel(t); });
+    houseLoadedConn_ = loader->OnHouseScenLoaded.Subscribe([this] { OnHouseSceneLoaded(); });
+  }
   savedDataConn_ = SavedData.Subscribe([this] { Save(); });
   if (UI* ui = UI::Instance()) {
     uiConns_ += ui->OnOpenShop.Subscribe([this] { OnShopOpened(); });
@@ -122,6 +126,8 @@ void GameManager::Start() {
 void GameManager::OnDestroy() {
   sceneLoadedConn_.Disconnect();
   sceneChangedConn_.Disconnect();
+  houseLoadedConn_.Disconnect();
+  enoughConn_.Disconnect();
   uiConns_.Clear();
   scrapeConns_.Clear();
   if (instance_.Get() == this) instance_.Reset();
@@ -387,8 +393,297 @@ void GameManager::SetActiveEnoughtIndicator(bool active) {
 
 // Scenes ----------------------------------------------------------------------------------------------
 
+namespace {
+
+// The kind of content scene a loaded scene is, by its name; the main scene (and anything else
+// loaded beside it) is none of them.
+bool ContentKind(const Scene& scene, SceneType& type) {
+  const std::string& name = scene.name();
+  if (name == LevelLoader::RoadMapSceneName) {
+    type = SceneType::roadMap;
+    return true;
+  }
+  if (name == LevelLoader::HouseSceneName) {
+    type = SceneType::house;
+    return true;
+  }
+  if (name.rfind("Level_", 0) == 0) {
+    type = SceneType::level;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void GameManager::OnSceneLoaded(Scene& scene, LoadSceneMode /*mode*/) {
+  SceneType type;
+  if (!ContentKind(scene, type)) return;
+  // The decoration positions would reset their count here; decoration is not built yet.
+  if (FragStorage* storage = GetActorStorage()) storage->RemoveItems();
+
+  if (type == SceneType::house) {
+    if (GameObject* entrance = engine().FindWithTag("HouseEntrance"))
+      if (IGameActor* actor = GetActor()) actor->Reposition(entrance->transform().position());
+    if (CameraController* cam = CameraController::Instance()) cam->SetHouseIdleView(true);
+    if (Player* p = player.Get()) p->DisableScrape();
+    return;
+  }
+  if (type == SceneType::level) {
+    LevelLoader* loader = LevelLoader::Instance();
+    cameFromRoadMap_ = loader && loader->sceneName() == scene.name();
+    OnLevelSceneLoaded();
+    Load();
+  }
+}
+
+void GameManager::OnLevelSceneLoaded() {
+  isEnoughFrags = false;
+  if (Player* p = player.Get()) {
+    p->gameObject().SetActive(true);
+    p->SetRenovation(false);
+  }
+  SetActorMove(true);
+
+  // The renovation manager, its start zone, the left-frags collector and the assist-car
+  // station are found here once they are built.
+
+  merchant = engine().FindObjectOfType<Merchant>(true);
+  if (Merchant* m = merchant.Get()) m->SetCoeffPrice(priceCoeff);
+
+  truck = engine().FindObjectOfType<Truck>(true);
+  if (Truck* t = truck.Get()) {
+    t->Close_Door();
+    const Vec3 start = t->playerStartPos();
+    if (IGameActor* actor = GetActor()) actor->Reposition(Vec3(start.x - 3.5f, 0.03f, start.z));
+  }
+  ArrowOff();
+  if (CameraController* cam = CameraController::Instance()) cam->ChangeBrainUpdateMod(0);
+
+  // Levels before the renovation ones end with the exit zone; later ones go on to renovation.
+  const int level = LevelLoader::Level();
+  if (level < LevelStartRenovation)
+    enoughConn_ = OnEnoughtFragScrap.Subscribe([this] { OpenNextLevel(); });
+  else
+    enoughConn_ = OnEnoughtFragScrap.Subscribe([this] { ShowOpenRenovationCar(); });
+
+  UpgradeAllButtonState();
+  // The HUD's road-map cover (until the first touch) shows the way the player came; a level
+  // loaded straight at start-up, not through the loader, has no road map to show.
+  UI* ui = UI::Instance();
+  if (ui && cameFromRoadMap_) ui->ShowRoadMap(level);
+  if (GetLevelStage() == LevelStage::Scrape) {
+    if (ui) ui->ResetInfo(level);
+    UpdateScrapeProgress();
+  }
+  // The notification manager wakes here once it is built.
+  if (ui && cameFromRoadMap_) {
+    ui->ShowRoadMap(level);
+    ui->ShowFingerTotor();
+  }
+}
+
 void GameManager::SceneChangedLevel(SceneType type) {
   if (UI* ui = UI::Instance()) ui->LevelChanged(type);
+  Player* p = player.Get();
+  if (!p) return;
+  if (type == SceneType::roadMap) p->gameObject().SetActive(false);
+  if (type == SceneType::level) p->gameObject().SetActive(true);
+}
+
+void GameManager::OnHouseSceneLoaded() {
+  // The house and its rooms are not built yet: a pending unlock is dropped with the pop-up.
+  new_room_unlocked = false;
+  if (GameObject* popUp = roomUnlckPopUp.Get()) popUp->SetActive(false);
+}
+
+bool GameManager::isInHouseScene() const { return LevelLoader::IsInHouseScene(); }
+
+// Frag counting (totals) ------------------------------------------------------------------------------
+
+void GameManager::UpdateFragsCount(int count) {
+  startFragsCount += count;
+  fragsRemainingCount = startFragsCount;
+}
+
+int GameManager::GetAllFragsMoneyCount() {
+  if (!FindMerchant()) return 0;
+  return static_cast<int>(static_cast<float>(fragsRemainingCount) / static_cast<float>(Merchant::FragEqualsMoney));
+}
+
+void GameManager::CalculateAllFragsMoneyPrice() {
+  Merchant* m = FindMerchant();
+  const float price = m ? m->moneyPrice : 0.f;
+  BehindMoney = price * static_cast<float>(fragsRemainingCount) / static_cast<float>(Merchant::FragEqualsMoney);
+  Prefs::SetFloat("behindMoney", BehindMoney);
+}
+
+// Stage flow ---------------------------------------------------------------------------------------------
+
+void GameManager::After(float seconds, std::function<void()> fn) {
+  if (seconds <= 0) {
+    fn();
+    return;
+  }
+  Ref<GameManager> self = this;
+  Tweens::DelayedCall(seconds, [self, fn = std::move(fn)] {
+    if (self) fn();
+  }).SetTarget(this);
+}
+
+void GameManager::OpenNextLevel() {
+  if (Truck* t = truck.Get()) t->OpenNextLevelZone();
+}
+
+void GameManager::ShowOpenRenovationCar() { StartRoutine(ShowOpenRenovationCarRoutine()); }
+
+Routine GameManager::ShowOpenRenovationCarRoutine() {
+  SetActorMove(false);
+  co_await wait(3.5f);
+  // The renovation starter takes over here once renovation is built.
+}
+
+void GameManager::GetFreeMaterial() { StartRoutine(StartRenovation(0)); }
+
+void GameManager::GetPremiumMaterialRV() { StartRoutine(StartRenovation(1)); }
+
+Routine GameManager::StartRenovation(int materialIndex) {
+  RenovationStarted();
+  SetLevelStage(LevelStage::Renovation);
+  Prefs::SetInt("renovationMaterial", materialIndex);
+  if (Player* p = player.Get()) p->SetRenovation(true);
+
+  // What the player still has is paid out: the frags in the bag and the coins on the ground.
+  if (Merchant* m = FindMerchant()) {
+    const int bagFrags = GetActorStorage() ? GetActorStorage()->AmountCargo() : 0;
+    const float inBag = m->moneyPrice * static_cast<float>(bagFrags / Merchant::FragEqualsMoney);
+    const float onGround = m->moneyPrice * static_cast<float>(m->Money3DCount());
+    m->DestroyMoney3D();
+    UpdateMoney(inBag + onGround, true);
+  }
+  if (FragStorage* storage = GetActorStorage()) storage->RemoveItems();
+  co_await wait(1.f);
+
+  if (fragsRemainingCount <= 0) {
+    if (Truck* t = truck.Get()) t->Hid(false);
+    co_await wait(0.7f);
+    RenovationCarStartMoving();
+    if (Merchant* m = merchant.Get()) m->Hid();
+    co_await wait(0.5f);
+  } else {
+    co_await wait(2.f);
+    RenovationCarStartMoving();
+    if (Truck* t = truck.Get()) t->Hid(false);
+    if (Merchant* m = merchant.Get()) m->Hid();
+    co_await wait(2.2f);
+  }
+  // The construction set, the frag boxes and their arrow come in here once renovation is built.
+  SetActorMove(true);
+  co_await wait(0.5f);
+  if (UI* ui = UI::Instance()) ui->ShowAll();
+}
+
+void GameManager::OpenAllFragBoxes() {
+  // The frag boxes belong to renovation, which is not built yet.
+}
+
+void GameManager::GoNextStage() {
+  Haptic::ButtonHaptic();
+  // Without a renovation manager the scrape stage is the one to finish.
+  OnEnoughtFragScrap();
+}
+
+void GameManager::EnterNextLevelTrigger() {
+  if (Player* p = player.Get()) p->gameObject().SetActive(false);
+  const int next = LevelLoader::Level() + 1;
+  float wait = 0;
+  if (LevelStartRenovation == next || LevelStartDecoration == next) {
+    RenovationCarUnlocked();
+    wait = 3.f;
+  }
+  After(wait, [this] {
+    if (Truck* t = truck.Get()) t->EnterNextLevelTrigger();
+    if (static_cast<int>(BehindMoney) <= 0) {
+      StartRoutine(Go_NextLevel());
+      return;
+    }
+    After(1.f, [] {
+      if (UI* ui = UI::Instance()) ui->OpenBehindPanelRV(true);
+    });
+  });
+}
+
+void GameManager::GoNextLevel() { StartRoutine(Go_NextLevel()); }
+
+Routine GameManager::Go_NextLevel() {
+  FinishedLevel();
+  WillBeSaved = true;
+  for (Ref<UpgradeItem>& u : upgrades)
+    if (u) u->Save();
+  enoughConn_.Disconnect();
+  if (Truck* t = truck.Get()) t->DriveToNextLevel();
+  if (Player* p = player.Get()) p->transform().setPosition(p->transform().position() - Vec3(0, 100, 0));
+  co_await wait(2.f);
+
+  SetLevelStage(LevelStage::Scrape);
+  // The mini cart's activation belongs to the finished level.
+  Prefs::DeleteKey("MiniCartTaken");
+  if (LevelLoader* loader = LevelLoader::Instance()) {
+    loader->LevelPassed();
+    loader->LoadRoadMap();
+  } else {
+    LevelLoader::SetLevel(LevelLoader::Level() + 1);
+  }
+  fragsRemainingCount = 0;
+  startFragsCount = 0;
+}
+
+void GameManager::ShowBehindRV(bool lastBehind) {
+  Ref<GameManager> self = this;
+  Ads::ShowReward([self, lastBehind] {
+    if (!self) return;
+    if (lastBehind) {
+      self->UpdateMoney(self->BehindMoney, true);
+      self->GoNextLevel();
+    } else {
+      // The left-behind bunch and its money belong to the collector, not built yet.
+      Prefs::SetInt("frgasCount", 0);
+    }
+    self->SetActorMove(true);
+  });
+}
+
+// House rooms ------------------------------------------------------------------------------------------
+
+void GameManager::ForceMoveToHouseScene() {
+  if (LevelLoader* loader = LevelLoader::Instance()) loader->LoadHouseScene(true);
+}
+
+void GameManager::UnlockNextRoom() {
+  crnt_unlckdRoomIndex += 1;
+  ForceMoveToHouseScene();
+  new_room_unlocked = true;
+}
+
+void GameManager::UnlockRoomByIndex(int index) {
+  ForceMoveToHouseScene();
+  new_room_unlocked = true;
+  crnt_unlckdRoomIndex = index;
+}
+
+// Fake coins --------------------------------------------------------------------------------------------
+
+void GameManager::UpdateFakeCoins(int fakeCoinAdd) {
+  fakeCoin += fakeCoinAdd;
+  if (fakeCoin < -1000 && !isBankrupt) {
+    isBankrupt = true;
+    OnBankrupt();
+  }
+  // The HUD's bankrupt and fake-coin displays are not built yet.
+}
+
+void GameManager::FailFrags() {
+  // The HUD's fail display is not built yet.
 }
 
 // Saving ------------------------------------------------------------------------------------------------
@@ -435,6 +730,12 @@ Routine GameManager::Load_Renovation() {
   LoadRenovation();
 }
 
-void GameManager::LoadRenovation() { BehindMoney = Prefs::GetFloat("behindMoney", 0); }
+void GameManager::LoadRenovation() {
+  BehindMoney = Prefs::GetFloat("behindMoney", 0);
+  if (Player* p = player.Get()) p->SetRenovation(true);
+  if (Merchant* m = FindMerchant()) m->gameObject().SetActive(false);
+  // The truck stands out of the way for the later stages, with no drive to watch.
+  if (Truck* t = truck.Get()) t->Hid(true);
+}
 
 }  // namespace junk

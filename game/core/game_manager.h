@@ -4,11 +4,13 @@
 // persistent main scene for the whole run.
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/routine.h"
 #include "game/core/actor.h"
 #include "game/core/currency.h"
 #include "game/core/level_stage.h"
@@ -188,12 +190,72 @@ class GameManager : public Component {
   /// Shows how much of the level has been sold on the HUD's progress bar.
   void UpdateScrapeProgress();
 
-  // Scenes (the level flow builds on these) ------------------------------------------------------------------
-  /// Every scene load. The level flow (finding the merchant, placing the actor) arrives with
-  /// the level stages; until then it does nothing.
-  void OnSceneLoaded(Scene& /*scene*/, LoadSceneMode /*mode*/) {}
+  /// A junk car with money frags counts them in (once, on creation): the level's total and
+  /// what is left both grow by `count`.
+  void UpdateFragsCount(int count);
+  /// The number of money frags the level started with.
+  int GetFragsStartCount() const { return startFragsCount; }
+  /// The coins the unsold frags are still worth: remaining frags per coin, cut to whole coins
+  /// (0 without a merchant).
+  int GetAllFragsMoneyCount();
+  /// Prices the frags left behind (BehindMoney) and stores it as "behindMoney".
+  void CalculateAllFragsMoneyPrice();
+
+  // Scenes --------------------------------------------------------------------------------------------------
+  /// Every scene load: the actor's load is dropped, then the house or level is set up by the
+  /// kind of content scene (the main scene itself is left alone).
+  void OnSceneLoaded(Scene& scene, LoadSceneMode mode);
+  /// A level scene has loaded: finds the level's merchant and truck, stands the actor by the
+  /// truck, lets it walk and picks the reaction to the level being scraped enough.
+  void OnLevelSceneLoaded();
   /// The loader switched content scenes: the walking player exists only outside the road map.
   void SceneChangedLevel(SceneType type);
+  /// The house has loaded: a pending room unlock is applied.
+  void OnHouseSceneLoaded();
+  /// Whether the house was the content scene at the last house load.
+  bool isInHouseScene() const;
+
+  // Stage flow ------------------------------------------------------------------------------------------------
+  /// Opens the truck's exit zone.
+  void OpenNextLevel();
+  /// Freezes the player and, 3.5 s later, shows the renovation starter.
+  void ShowOpenRenovationCar();
+  /// The material choice: the free material (0) or the premium one (1, paid by a video
+  /// elsewhere) starts the renovation stage.
+  void GetFreeMaterial();
+  void GetPremiumMaterialRV();
+  /// The trunk has laid all its tiles: the frag boxes open again.
+  void OpenAllFragBoxes();
+  /// A debugging shortcut to the end of the current stage.
+  void GoNextStage();
+  /// The player walked into the exit zone: the player is hidden, the truck takes over and
+  /// the level ends (after the last offer of the money left behind, if any).
+  void EnterNextLevelTrigger();
+  /// Ends the level: FinishedLevel, the truck drives off, 2 s later the level counts as
+  /// passed, the stage is back to Scrape and the road map loads.
+  void GoNextLevel();
+  /// Offers the money of the frags left behind for a video (`lastBehind`: at the exit).
+  void ShowBehindRV(bool lastBehind);
+
+  // Assist car ---------------------------------------------------------------------------------------------------
+  /// The assist car is not built yet: these are its entry points and change nothing until it is.
+  void ScrapeCarRV_OnCarArrive() {}
+  void ScrapeCarRV_OnCarUsingElapsed() {}
+  void OnTakeCarRV() {}
+  void ScrapeCareArrive() {}
+  void ScrapeCarRV_OnEndUsingTime(const std::string& /*str*/) {}
+
+  // House rooms --------------------------------------------------------------------------------------------------
+  /// Unlocks the next room: over to the house, which shows it.
+  void UnlockNextRoom();
+  /// Unlocks room `index`: over to the house, which shows it.
+  void UnlockRoomByIndex(int index);
+  void ForceMoveToHouseScene();
+
+  // Fake coins ------------------------------------------------------------------------------------------------------
+  /// Adds to the fake-coin balance; far below zero the player is bankrupt (once).
+  void UpdateFakeCoins(int fakeCoinAdd);
+  void FailFrags();
 
   // Saving ------------------------------------------------------------------------------------------------
   /// Writes the balances, the player's position, the ground money and the upgrade levels.
@@ -220,7 +282,16 @@ class GameManager : public Component {
   /// The level's merchant: the one found at level load, else the first in the loaded scenes.
   Merchant* FindMerchant();
 
+  Routine Go_NextLevel();
+  Routine StartRenovation(int materialIndex);
+  Routine ShowOpenRenovationCarRoutine();
+  /// Runs `fn` after `seconds` ignoring the time scale, or at once for 0.
+  void After(float seconds, std::function<void()> fn);
+
   static Ref<GameManager> instance_;
+  ScopedConnection enoughConn_;
+  ScopedConnection houseLoadedConn_;
+  bool cameFromRoadMap_ = false;  // the level being set up was loaded by the loader
   IGameActor* actor_ = nullptr;  // alive while actorLife_ is
   Ref<Component> actorLife_;
   ScopedConnection sceneLoadedConn_;
