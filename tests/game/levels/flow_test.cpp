@@ -3,6 +3,8 @@
 // zone, and the price of the frags left behind.
 #include <cmath>
 
+#include "game/services/ads.h"
+
 #include "tests/game/levels/flow_fixture.h"
 
 namespace junk::test {
@@ -222,6 +224,54 @@ TEST_F(FlowTest, WithoutAMerchantTheFragsLeftBehindAreWorthNothing) {
   EXPECT_EQ(gm->GetAllFragsMoneyCount(), 0);
   gm->CalculateAllFragsMoneyPrice();
   EXPECT_EQ(gm->BehindMoney, 0.f);
+}
+
+TEST_F(FlowTest, WatchingTheLastOfferPaysTheMoneyLeftBehindAndLeaves) {
+  Prefs::SetFloat(RewardedVideoService::kVideoSecondsKey, 1.f);
+  RewardedVideoService::SetFill(RewardedVideoService::Fill::Always, 0);
+  Make("Ads")->AddComponent<Ads>();
+  MakeGame(false);
+  LoadLevel(5);
+  gm->BehindMoney = 12.5f;
+  int finished = 0;
+  ScopedConnection f = gm->FinishedLevel.Subscribe([&] { ++finished; });
+  const float before = gm->MoneyBalance();
+  gm->ShowBehindRV(true);
+  Seconds(2);  // the video runs its second and closes
+  EXPECT_FLOAT_EQ(gm->MoneyBalance(), before + 12.5f);
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(data.CanMove);
+  Seconds(2.1f);
+  EXPECT_EQ(LevelLoader::Level(), 6);
+}
+
+TEST_F(FlowTest, RenovationStartTimingDependsOnTheFragsLeft) {
+  struct Case {
+    int remaining;
+    float carMovesAfter;  // seconds from the start to RenovationCarStartMoving
+  } cases[] = {{0, 1.7f}, {6, 3.f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.remaining);
+    engine = std::make_unique<Engine>();
+    MakeGame(false);
+    LoadLevel(2);
+    gm->fragsRemainingCount = c.remaining;
+    int started = 0, moving = 0;
+    ScopedConnection s = gm->RenovationStarted.Subscribe([&] { ++started; });
+    ScopedConnection m = gm->RenovationCarStartMoving.Subscribe([&] { ++moving; });
+    gm->GetPremiumMaterialRV();
+    Frames(1);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(gm->GetLevelStage(), LevelStage::Renovation);
+    EXPECT_EQ(Prefs::GetInt("renovationMaterial", -1), 1);
+    Seconds(c.carMovesAfter - 0.15f);
+    EXPECT_EQ(moving, 0);
+    Seconds(0.3f);
+    EXPECT_EQ(moving, 1);
+    Seconds(4);
+    EXPECT_TRUE(truck->isHide);  // driven out of the way for the new stage
+    EXPECT_TRUE(data.CanMove);
+  }
 }
 
 TEST_F(FlowTest, BankruptcyIsDeclaredOnce) {
