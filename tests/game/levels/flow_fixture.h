@@ -15,6 +15,7 @@
 #include "game/economy/merchant.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/truck.h"
+#include "game/player/player.h"
 #include "tests/support/probe.h"
 
 namespace junk::test {
@@ -37,9 +38,9 @@ class FlowTest : public EngineTest {
   const Vec3 kDriveTarget{20, 0, 60};
 
   /// The coordinator (with the loader beside it when `withLoader`), started, and the actor.
-  void MakeGame(bool withLoader = true) {
+  void MakeGame(bool withLoader = true, Player* walker = nullptr) {
     GameLayers::Install();
-    E().scenes().SetSceneList({"Main", kLevelScene, "Level_2", "Level_5", "RoadMap"});
+    E().scenes().SetSceneList({"Main", kLevelScene, "Level_2", "Level_5", "RoadMap", "house"});
     E().scenes().RegisterBuilder("RoadMap", [](Scene&) {});
     for (const char* name : {kLevelScene, "Level_2", "Level_5"})
       E().scenes().RegisterBuilder(name, [this](Scene&) { BuildLevel(); });
@@ -48,6 +49,7 @@ class FlowTest : public EngineTest {
     go->SetActive(false);
     gm = go->AddComponent<GameManager>();
     gm->playerData = &data;
+    gm->player = walker;
     go->SetActive(true);
 
     GameObject* a = Make("Actor");

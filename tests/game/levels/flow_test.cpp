@@ -106,6 +106,38 @@ TEST_F(FlowTest, TheMainSceneLoadingDoesNotMoveTheActor) {
   EXPECT_EQ(gm->truck.Get(), nullptr);
 }
 
+TEST_F(FlowTest, TheWalkerIsHiddenOnTheRoadMapAndBackByTheTruckInTheLevel) {
+  GameObject* w = Make("Walker");
+  w->setTag("Player");
+  auto* walker = w->AddComponent<Player>();
+  MakeGame(true, walker);
+  gm->SetActor(walker);
+  Seconds(1.2f);  // the run begins on the road map, under the loader's fade
+  ASSERT_NE(E().scenes().GetSceneByName("RoadMap"), nullptr);
+  EXPECT_FALSE(w->activeSelf());
+
+  loader->LoadLevel(1);
+  Seconds(1.2f);
+  ASSERT_NE(truck, nullptr);
+  EXPECT_TRUE(w->activeSelf());
+  EXPECT_EQ(E().scenes().GetSceneByName("RoadMap"), nullptr);
+  const Vec3 start = kTruckAt + kStartLocal;
+  EXPECT_NEAR(glm::distance(w->transform().position(), Vec3(start.x - 3.5f, 0.03f, start.z)), 0.f, 1e-3f);
+}
+
+TEST_F(FlowTest, TheHouseStandsTheActorAtItsEntrance) {
+  MakeGame(false);
+  E().scenes().RegisterBuilder("house", [this](Scene&) {
+    GameObject* door = Make("Entrance");
+    door->setTag("HouseEntrance");
+    door->transform().setPosition({7, 0, -3});
+  });
+  ASSERT_NE(E().scenes().LoadScene("house", LoadSceneMode::Additive), nullptr);
+  Frames(1);
+  EXPECT_EQ(actor->transform().position(), Vec3(7, 0, -3));
+  EXPECT_EQ(gm->truck.Get(), nullptr);
+}
+
 TEST_F(FlowTest, WalkingIntoTheExitEndsTheLevelOnce) {
   MakeGame();
   LoadLevel(5);
