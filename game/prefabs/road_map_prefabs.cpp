@@ -1,0 +1,274 @@
+// The road-map scene's parts. Pieces are square patches of land about 100 units across with
+// three level points along a diagonal; the first piece sits at the origin, the current one at
+// x 111 and the next at (222, 222), so roads cross from piece to piece.
+#include "game/prefabs/road_map_prefabs.h"
+
+#include <array>
+
+#include "engine/anim/animator.h"
+#include "engine/camera/camera_rig.h"
+#include "engine/core/bezier_path.h"
+#include "engine/gfx/particle_system.h"
+#include "engine/gfx/text_mesh.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/canvas.h"
+#include "game/levels/level_loader.h"
+#include "game/levels/road_map.h"
+#include "game/prefabs/prefab_util.h"
+
+namespace junk::prefabs {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kArrowsPerRoad = 7;
+const std::array<Vec3, 3> kPointAt{Vec3(-28, 0, -26), Vec3(0, 0, 4), Vec3(28, 0, 30)};
+
+GameObject* Empty(Engine& e, Transform* parent, const std::string& name, const Vec3& at) {
+  GameObject* go = e.CreateObject(name, parent);
+  go->transform().setLocalPosition(at);
+  return go;
+}
+
+RM_LevelPoint* LevelPoint(Engine& e, Transform* parent, int index, int level) {
+  GameObject* go = Empty(e, parent, "LevelPoint_" + std::to_string(index), kPointAt[static_cast<size_t>(index)]);
+  auto* p = go->AddComponent<RM_LevelPoint>();
+  p->level = level;
+  p->complateMaterial = SharedMaterial(e, "RM_PointDone", Color(0.3f, 0.8f, 0.35f, 1));
+
+  GameObject* marker = Part(e, &go->transform(), "Marker", MeshKind::Cylinder, {0, 0.15f, 0}, {3, 0.3f, 3},
+                            SharedMaterial(e, "RM_Point", Color(0.85f, 0.85f, 0.8f, 1)));
+  p->rend = marker->GetComponent<MeshRenderer>();
+
+  GameObject* check = Part(e, &go->transform(), "Check", MeshKind::Box, {0, 2.5f, 0}, {1.2f, 1.2f, 1.2f},
+                           SharedMaterial(e, "RM_Check", Color(0.25f, 0.85f, 0.3f, 1)));
+  check->SetActive(false);
+  p->cheackModel = check;
+
+  GameObject* label = Empty(e, &go->transform(), "LevelText", {0, 4.2f, 0});
+  auto* text = label->AddComponent<TextMesh>();
+  text->faceCamera = true;
+  text->color = Color(1, 1, 1, 1);
+  p->levelText = text;
+
+  GameObject* circle = Part(e, &go->transform(), "GroundCircle", MeshKind::Ring, {0, 0.05f, 0}, {6, 1, 6},
+                            SharedMaterial(e, "RM_Circle", Color(1, 0.85f, 0.3f, 1)), false);
+  circle->SetActive(false);
+  p->groundCircle = circle;
+  GameObject* aura = Part(e, &go->transform(), "Aura", MeshKind::Cylinder, {0, 1.5f, 0}, {3.4f, 3, 3.4f},
+                          SharedMaterial(e, "RM_Aura", Color(1, 0.9f, 0.4f, 0.35f), true), false);
+  aura->SetActive(false);
+  p->aura = aura;
+
+  p->customerPos = Empty(e, &go->transform(), "CustomerPos", {3.5f, 0, 2});
+  p->carStandPos = Empty(e, &go->transform(), "CarStandPos", {-3, 0, -3});
+
+  // The road in: authored as a bend from the south-west; its two ends are fitted to the car.
+  GameObject* road = Empty(e, &go->transform(), "ArrowRoad", Vec3(0));
+  p->arrowRoad = road;
+  GameObject* curveGo = Empty(e, &road->transform(), "Curve", Vec3(0));
+  auto* curve = curveGo->AddComponent<BezierPath>();
+  curve->SetPoints({Vec3(-3, 0, -3), Vec3(-20, 0, -8), Vec3(-30, 0, -30)});
+  MaterialPtr arrowMat = SharedMaterial(e, "RM_Arrow", Color(1, 0.95f, 0.5f, 1), true);
+  for (int i = 1; i < kArrowsPerRoad; ++i) {
+    GameObject* arrow = Empty(e, &road->transform(), "Arrow_" + std::to_string(i), Vec3(0));
+    GameObject* mesh = Part(e, &arrow->transform(), "Mesh", MeshKind::Box, {0, 0.1f, 0}, {0.9f, 0.12f, 1.8f},
+                            arrowMat, false);
+    auto* ta = arrow->AddComponent<RM_TurnArrow>();
+    ta->rend = mesh->GetComponent<MeshRenderer>();
+    auto* trigger = arrow->AddComponent<SphereCollider>();
+    trigger->setRadius(1.2f);
+    trigger->setIsTrigger(true);
+  }
+  return p;
+}
+
+GameObject* Piece(Engine& e, Transform* parent, const std::string& name, int stageIndex, std::array<int, 3> levels,
+                  Color ground) {
+  GameObject* go = e.CreateObject(name, parent);
+  auto* map = go->AddComponent<RM_LevelStageMap>();
+  map->stageIndex = stageIndex;
+  Part(e, &go->transform(), "Land", MeshKind::Box, {0, -0.5f, 0}, {104, 1, 104},
+       SharedMaterial(e, name + "_Land", ground), false);
+  // A few landmarks so neighbouring pieces read apart.
+  for (int i = 0; i < 4; ++i)
+    Part(e, &go->transform(), "Tree", MeshKind::Sphere, {-40.f + 27.f * i, 2.5f, 38.f - 25.f * (i % 2)}, {5, 5, 5},
+         SharedMaterial(e, "RM_Tree", Color(0.2f, 0.55f, 0.25f, 1)));
+  for (int i = 0; i < 3; ++i) map->levelPoins[static_cast<size_t>(i)] = LevelPoint(e, &go->transform(), i, levels[i]);
+  return go;
+}
+
+GameObject* Customer(Engine& e, Transform* parent, int index) {
+  static const std::array<Color, 4> kShirts{Color(0.9f, 0.3f, 0.3f, 1), Color(0.3f, 0.5f, 0.95f, 1),
+                                            Color(0.95f, 0.75f, 0.2f, 1), Color(0.6f, 0.35f, 0.8f, 1)};
+  GameObject* go = e.CreateObject("Customer_" + std::to_string(index), parent);
+  Part(e, &go->transform(), "Body", MeshKind::Capsule, {0, 1, 0}, {0.8f, 1, 0.8f},
+       SharedMaterial(e, "RM_Shirt" + std::to_string(index), kShirts[static_cast<size_t>(index) % kShirts.size()]));
+  Part(e, &go->transform(), "Head", MeshKind::Sphere, {0, 2.2f, 0}, {0.6f, 0.6f, 0.6f},
+       SharedMaterial(e, "RM_Skin", Color(0.95f, 0.8f, 0.65f, 1)));
+  return go;
+}
+
+GameObject* Car(Engine& e, Transform* parent) {
+  GameObject* go = e.CreateObject("RM_Car", parent);
+  go->setTag("Player");
+  auto* car = go->AddComponent<RM_Car>();
+  GameObject* body = Empty(e, &go->transform(), "Body", Vec3(0));
+  Part(e, &body->transform(), "Chassis", MeshKind::Box, {0, 0.8f, 0}, {2.2f, 0.8f, 4.2f},
+       SharedMaterial(e, "RM_CarPaint", Color(0.85f, 0.2f, 0.15f, 1)));
+  Part(e, &body->transform(), "Cab", MeshKind::Box, {0, 1.6f, 0.5f}, {2, 0.9f, 1.6f},
+       SharedMaterial(e, "RM_CarGlass", Color(0.6f, 0.8f, 0.95f, 1)));
+  car->body = body;
+  auto* rb = go->AddComponent<Rigidbody>();
+  rb->setIsKinematic(true);
+  rb->setUseGravity(false);
+  auto* box = go->AddComponent<BoxCollider>();
+  box->setSize({2.2f, 1.6f, 4.2f});
+  box->setCenter({0, 0.8f, 0});
+  return go;
+}
+
+GameObject* Cloud(Engine& e, Transform* parent, const std::string& name) {
+  GameObject* go = e.CreateObject(name, parent);
+  GameObject* puff = Part(e, &go->transform(), "Puff", MeshKind::Sphere, {0, 6, 0}, {3, 2, 2},
+                          SharedMaterial(e, "RM_Cloud", Color(1, 1, 1, 0.9f), true), false);
+  auto* anim = puff->AddComponent<Animator>();
+  Animator::State idle;
+  idle.name = "Idle";
+  anim->AddState(idle);
+  Animator::State well;
+  well.name = "WellCloud";
+  well.length = 1.f;
+  well.loop = false;
+  well.next = "Idle";
+  anim->AddState(well);
+  auto* label = Empty(e, &puff->transform(), "Text", {0, 0, -1.2f})->AddComponent<TextMesh>();
+  label->text = "!";
+  label->faceCamera = true;
+  return go;
+}
+
+RectTransform* UiRect(Engine& e, Transform* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+  GameObject* go = e.CreateObject(name, parent);
+  auto* rt = go->AddComponent<RectTransform>();
+  rt->SetAnchors(anchor, anchor);
+  rt->anchoredPosition = pos;
+  rt->sizeDelta = size;
+  return rt;
+}
+
+GameObject* RoadMapRoot(Engine& e, Transform* parent) {
+  GameObject* root = e.CreateObject("RoadMap", parent);
+  auto* rm = root->AddComponent<RM_Manager>();
+  rm->emptyLocation = "RM_Piece_Empty";
+  rm->firstDefLocation = "RM_Piece_First";
+  rm->location[0] = {"RM_PieceA_0", "RM_PieceA_1", "RM_PieceA_2"};
+  rm->location[1] = {"RM_PieceB_0", "RM_PieceB_1", "RM_PieceB_2"};
+  for (int i = 0; i < 4; ++i) rm->customers.push_back("RM_Customer_" + std::to_string(i));
+
+  GameObject* carGo = Car(e, &root->transform());
+  rm->car = carGo->GetComponent<RM_Car>();
+
+  auto camera = [&](const std::string& name, Vec3 offset) {
+    GameObject* go = e.CreateObject(name, &root->transform());
+    auto* v = go->AddComponent<VirtualCamera>();
+    v->priority = 9;
+    v->followOffset = offset;
+    v->SetFollow(&carGo->transform());
+    v->SetLookAt(&carGo->transform());
+    return v;
+  };
+  rm->mainVCamera = camera("MainVCamera", {0, 70, -55});
+  rm->zoomVCamera = camera("ZoomVCamera", {0, 14, -16});
+
+  rm->nextCloaudText = Cloud(e, &root->transform(), "NextCloud");
+  rm->lastCloaudText = Cloud(e, &root->transform(), "LastCloud");
+
+  GameObject* fx = e.CreateObject("FX_levelPassed", &root->transform());
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->burstCount = 24;
+  ps->rateOverTime = 0;
+  ps->duration = 0.5f;
+  ps->playOnAwake = false;
+  rm->FX_levelPassed = ps;
+
+  // The map's screen overlay: the sweeping blur band and the next-stage banners.
+  GameObject* canvasGo = e.CreateObject("RM_Canvas", &root->transform());
+  canvasGo->AddComponent<Canvas>()->sortingOrder = 5;
+  canvasGo->AddComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
+  auto* ui = canvasGo->AddComponent<RM_UI>();
+  RectTransform* blur = UiRect(e, &canvasGo->transform(), "Blur", {0.5f, 1}, {-700, -150}, {600, 2600});
+  auto* blurImg = blur->gameObject().AddComponent<Image>();
+  blurImg->color = Color(1, 1, 1, 0.18f);
+  blurImg->raycastTarget = false;
+  ui->blur = blurImg;
+  ui->blurLeftPoint = UiRect(e, &canvasGo->transform(), "BlurLeft", {0.5f, 1}, {-900, -150}, {10, 10});
+  ui->blurRightPoint = UiRect(e, &canvasGo->transform(), "BlurRight", {0.5f, 1}, {900, -150}, {10, 10});
+  ui->blurLeftPoint->transform().setLocalEulerAngles({0, 0, 20});
+  ui->blurRightPoint->transform().setLocalEulerAngles({0, 0, -20});
+
+  auto* banners = canvasGo->AddComponent<RM_NextStageImage>();
+  static const char* kStageNames[] = {"新街区", "工业区", "海滨区"};
+  for (int i = 0; i < 3; ++i) {
+    RectTransform* b = UiRect(e, &canvasGo->transform(), "StageBanner_" + std::to_string(i), {0.5f, 0.5f}, {0, 200},
+                              {640, 240});
+    auto* g = b->gameObject().AddComponent<CanvasGroup>();
+    g->blocksRaycasts = false;
+    RectTransform* shine = UiRect(e, &b->transform(), "Shine", {0.5f, 0.5f}, {0, 0}, {320, 320});
+    auto* shineImg = shine->gameObject().AddComponent<Image>();
+    shineImg->color = Color(1, 0.9f, 0.4f, 0.5f);
+    shineImg->raycastTarget = false;
+    RectTransform* label = UiRect(e, &b->transform(), "Label", {0.5f, 0.5f}, {0, 0}, {600, 120});
+    auto* text = label->gameObject().AddComponent<Text>();
+    text->text = kStageNames[i];
+    text->fontSize = 72;
+    text->raycastTarget = false;
+    banners->imags.push_back(g);
+  }
+  banners->endPos[0] = UiRect(e, &canvasGo->transform(), "BannerEndLeft", {0, 1}, {200, -260}, {10, 10});
+  banners->endPos[1] = UiRect(e, &canvasGo->transform(), "BannerEndRight", {1, 1}, {-200, -260}, {10, 10});
+  rm->nextStageImage = banners;
+  rm->ui = ui;
+  return root;
+}
+
+}  // namespace
+
+void RegisterRoadMapPrefabs(Engine& e) {
+  e.RegisterPrefab("LevelLoader", [&e](Transform* parent, const json&) {
+    GameObject* go = e.CreateObject("LevelLoader", parent);
+    go->AddComponent<LevelLoader>();
+    return go;
+  });
+  e.RegisterPrefab("RoadMapRoot", [&e](Transform* parent, const json&) { return RoadMapRoot(e, parent); });
+  e.RegisterPrefab("RM_Car", [&e](Transform* parent, const json&) { return Car(e, parent); });
+  for (int i = 0; i < 4; ++i)
+    e.RegisterPrefab("RM_Customer_" + std::to_string(i),
+                     [&e, i](Transform* parent, const json&) { return Customer(e, parent, i); });
+
+  struct PieceDef {
+    const char* name;
+    int stageIndex;
+    std::array<int, 3> levels;
+    Color ground;
+  };
+  // The fixed road: first piece (levels 1-3), A_1 (4-6), B_2 (7-9). The others come up at
+  // random once the authored levels are through; their points replay the authored scenes.
+  static const PieceDef kPieces[] = {
+      {"RM_Piece_Empty", 0, {1, 1, 1}, Color(0.55f, 0.62f, 0.45f, 1)},
+      {"RM_Piece_First", 0, {1, 2, 3}, Color(0.5f, 0.72f, 0.4f, 1)},
+      {"RM_PieceA_0", 0, {1, 2, 3}, Color(0.62f, 0.7f, 0.42f, 1)},
+      {"RM_PieceA_1", 1, {4, 5, 6}, Color(0.7f, 0.66f, 0.5f, 1)},
+      {"RM_PieceA_2", 2, {7, 8, 9}, Color(0.58f, 0.6f, 0.62f, 1)},
+      {"RM_PieceB_0", 0, {2, 3, 1}, Color(0.48f, 0.66f, 0.5f, 1)},
+      {"RM_PieceB_1", 1, {5, 6, 4}, Color(0.75f, 0.7f, 0.48f, 1)},
+      {"RM_PieceB_2", 2, {7, 8, 9}, Color(0.6f, 0.64f, 0.7f, 1)},
+  };
+  for (const PieceDef& d : kPieces)
+    e.RegisterPrefab(d.name, [&e, d](Transform* parent, const json&) {
+      return Piece(e, parent, d.name, d.stageIndex, d.levels, d.ground);
+    });
+}
+
+}  // namespace junk::prefabs
