@@ -8,6 +8,7 @@
 #include "game/levels/level_entry.h"
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/main_prefabs.h"
+#include "game/storage/frag_save.h"
 
 namespace junk {
 
@@ -16,6 +17,7 @@ void InstallGame(Engine& engine, const GameConfig& config) {
   engine.Get<RunStats>();
   engine.Get<GameAssets>().Load(config.contentDir);
   engine.Get<GameStart>().level = config.startLevel;
+  if (!config.dataDir.empty()) FragSaveLoad::Open(config.dataDir);
   prefabs::RegisterLevelPrefabs(engine);
   prefabs::RegisterMainPrefabs(engine);
   ContentScenes::Install(engine, config.contentDir);
