@@ -439,6 +439,7 @@ void GameManager::OnSceneLoaded(Scene& scene, LoadSceneMode /*mode*/) {
 
 void GameManager::OnLevelSceneLoaded() {
   isEnoughFrags = false;
+  leavingLevel_ = false;
   if (Player* p = player.Get()) {
     p->gameObject().SetActive(true);
     p->SetRenovation(false);
@@ -616,6 +617,10 @@ void GameManager::EnterNextLevelTrigger() {
 void GameManager::GoNextLevel() { StartRoutine(Go_NextLevel()); }
 
 Routine GameManager::Go_NextLevel() {
+  // The exit and the last offer's buttons may both ask to leave: the level ends once, so a
+  // second request never skips the next level.
+  if (leavingLevel_) co_return;
+  leavingLevel_ = true;
   FinishedLevel();
   WillBeSaved = true;
   for (Ref<UpgradeItem>& u : upgrades)

@@ -291,7 +291,8 @@ class GameManager : public Component {
   static Ref<GameManager> instance_;
   ScopedConnection enoughConn_;
   ScopedConnection houseLoadedConn_;
-  bool cameFromRoadMap_ = false;  // the level being set up was loaded by the loader
+  bool cameFromRoadMap_ = false;
+  bool leavingLevel_ = false;  // Go_NextLevel has begun for this level  // the level being set up was loaded by the loader
   IGameActor* actor_ = nullptr;  // alive while actorLife_ is
   Ref<Component> actorLife_;
   ScopedConnection sceneLoadedConn_;

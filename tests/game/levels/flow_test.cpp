@@ -213,7 +213,7 @@ TEST_F(FlowTest, ExitTimingDependsOnTheNextStageAndTheMoneyLeftBehind) {
   }
 }
 
-TEST_F(FlowTest, DeclinedLastOfferLeavesThroughGoNextLevel) {
+TEST_F(FlowTest, DeclinedLastOfferLeavesThroughGoNextLevelOnce) {
   MakeGame(false);
   LoadLevel(5);
   gm->BehindMoney = 12;
@@ -222,9 +222,13 @@ TEST_F(FlowTest, DeclinedLastOfferLeavesThroughGoNextLevel) {
   gm->EnterNextLevelTrigger();
   Seconds(2);
   gm->GoNextLevel();
+  gm->GoNextLevel();  // a second press on the way out
   Seconds(2.1f);
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(LevelLoader::Level(), 6);
+  gm->GoNextLevel();
+  Seconds(2.1f);
+  EXPECT_EQ(LevelLoader::Level(), 6);  // only a new level can be left again
 }
 
 TEST_F(FlowTest, MoneyOfTheFragsLeftBehind) {
