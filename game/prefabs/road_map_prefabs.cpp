@@ -37,7 +37,7 @@ RM_LevelPoint* LevelPoint(Engine& e, Transform* parent, int index, int level) {
   p->level = level;
   p->complateMaterial = SharedMaterial(e, "RM_PointDone", Color(0.3f, 0.8f, 0.35f, 1));
 
-  GameObject* marker = Part(e, &go->transform(), "Marker", MeshKind::Cylinder, {0, 0.15f, 0}, {3, 0.3f, 3},
+  GameObject* marker = Part(e, &go->transform(), "Marker", MeshKind::Cylinder, {0, 0.15f, 0}, {5, 0.3f, 5},
                             SharedMaterial(e, "RM_Point", Color(0.85f, 0.85f, 0.8f, 1)));
   p->rend = marker->GetComponent<MeshRenderer>();
 
@@ -103,6 +103,7 @@ GameObject* Customer(Engine& e, Transform* parent, int index) {
   static const std::array<Color, 4> kShirts{Color(0.9f, 0.3f, 0.3f, 1), Color(0.3f, 0.5f, 0.95f, 1),
                                             Color(0.95f, 0.75f, 0.2f, 1), Color(0.6f, 0.35f, 0.8f, 1)};
   GameObject* go = e.CreateObject("Customer_" + std::to_string(index), parent);
+  go->transform().setLocalScale(Vec3(2.2f));  // read from the overview camera high above
   Part(e, &go->transform(), "Body", MeshKind::Capsule, {0, 1, 0}, {0.8f, 1, 0.8f},
        SharedMaterial(e, "RM_Shirt" + std::to_string(index), kShirts[static_cast<size_t>(index) % kShirts.size()]));
   Part(e, &go->transform(), "Head", MeshKind::Sphere, {0, 2.2f, 0}, {0.6f, 0.6f, 0.6f},
@@ -115,6 +116,7 @@ GameObject* Car(Engine& e, Transform* parent) {
   go->setTag("Player");
   auto* car = go->AddComponent<RM_Car>();
   GameObject* body = Empty(e, &go->transform(), "Body", Vec3(0));
+  body->transform().setLocalScale(Vec3(1.8f));
   Part(e, &body->transform(), "Chassis", MeshKind::Box, {0, 0.8f, 0}, {2.2f, 0.8f, 4.2f},
        SharedMaterial(e, "RM_CarPaint", Color(0.85f, 0.2f, 0.15f, 1)));
   Part(e, &body->transform(), "Cab", MeshKind::Box, {0, 1.6f, 0.5f}, {2, 0.9f, 1.6f},
@@ -124,14 +126,14 @@ GameObject* Car(Engine& e, Transform* parent) {
   rb->setIsKinematic(true);
   rb->setUseGravity(false);
   auto* box = go->AddComponent<BoxCollider>();
-  box->setSize({2.2f, 1.6f, 4.2f});
-  box->setCenter({0, 0.8f, 0});
+  box->setSize({4, 3, 7.5f});
+  box->setCenter({0, 1.5f, 0});
   return go;
 }
 
 GameObject* Cloud(Engine& e, Transform* parent, const std::string& name) {
   GameObject* go = e.CreateObject(name, parent);
-  GameObject* puff = Part(e, &go->transform(), "Puff", MeshKind::Sphere, {0, 6, 0}, {3, 2, 2},
+  GameObject* puff = Part(e, &go->transform(), "Puff", MeshKind::Sphere, {0, 9, 0}, {6, 4, 4},
                           SharedMaterial(e, "RM_Cloud", Color(1, 1, 1, 0.9f), true), false);
   auto* anim = puff->AddComponent<Animator>();
   Animator::State idle;

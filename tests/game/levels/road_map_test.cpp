@@ -131,8 +131,13 @@ TEST_F(RoadMap, AfterAPassedLevelTheCarDrivesToTheNextPointAndItsLevelLoads) {
     EXPECT_FALSE(rm->car->driving());
     EXPECT_LT(Distance(rm->car->transform().position(), Stand(target)), 0.3f);
     EXPECT_EQ(passedPoint->passedNumber(), c.savedLevel - 1) << "the passed point shows its number";
+    E().StepSeconds(0.3f);
+    Transform& road = target->arrowRoad->transform();
+    int arrowsLeft = 0;
+    for (int i = 1; i < road.childCount(); ++i) arrowsLeft += road.GetChild(i)->gameObject().activeSelf() ? 1 : 0;
+    EXPECT_EQ(arrowsLeft, 0) << "each arrow goes once the car has driven over it";
 
-    E().StepSeconds(4.f);  // the road map is gone now, with its points
+    E().StepSeconds(3.7f);  // the road map is gone now, with its points
     EXPECT_EQ(targetLevel, c.savedLevel);
     EXPECT_TRUE(Loaded("Level_" + std::to_string(targetLevel)));
     EXPECT_FALSE(Loaded("RoadMap"));
