@@ -13,6 +13,7 @@
 #include "game/economy/money3d.h"
 #include "game/economy/speed_booster.h"
 #include "game/economy/upgrade_zone.h"
+#include "game/levels/truck.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/scraping/scrape_frag_manager.h"
 #include "game/storage/frag.h"
@@ -173,20 +174,39 @@ GameObject* JunkCar(Engine& e, Transform* parent, const json& p) {
 
 GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   GameObject* t = e.CreateObject("Truck", parent);
-  auto* r = t->AddComponent<MeshRenderer>(MeshKind::Box, SharedMaterial(e, "truck", ParamColor(p, "color", Color::Hex(0x3c78c8ff))));
+  // Child 0 is the moving body: the model, its solid box and the door.
+  GameObject* bodyObj = e.CreateObject("Body", &t->transform());
+  auto* r = bodyObj->AddComponent<MeshRenderer>(MeshKind::Box, SharedMaterial(e, "truck", ParamColor(p, "color", Color::Hex(0x3c78c8ff))));
   r->model = "Truck";
-  GameObject* block = e.CreateObject("TruckBody", &t->transform());
+  GameObject* block = e.CreateObject("TruckBody", &bodyObj->transform());
   block->transform().setLocalPosition({0, 1.2f, 0});
   block->setLayer(GameLayers::kScrap);
   block->AddComponent<BoxCollider>()->setSize({2.6f, 2.4f, 6.f});
-  // Where the level exit and the player's start stand (the exit belongs to the level flow).
-  for (auto [name, at] : {std::pair{"ExitZonePos", Vec3(0, 0, -5)}, std::pair{"PlayerStartPos", Vec3(3, 0, 3)}}) {
+  GameObject* door = Part(e, &bodyObj->transform(), "Door", MeshKind::Box, {1.32f, 1.3f, 1.6f}, {0.06f, 1.2f, 1.1f},
+                          SharedMaterial(e, "truck door", Color::Hex(0x2f63a8ff)));
+  GameObject* exhaust = e.CreateObject("Exhaust", &bodyObj->transform());
+  exhaust->transform().setLocalPosition({0.8f, 0.4f, -3.1f});
+  auto* smoke = exhaust->AddComponent<ParticleSystem>();
+  smoke->looping = true;
+  smoke->burstCount = 0;
+  smoke->rateOverTime = 4;
+  smoke->startLifetime = 1.2f;
+  smoke->startSpeed = 0.8f;
+  smoke->startSize = 0.35f;
+  smoke->startColor = Color(0.45f, 0.45f, 0.45f, 0.6f);
+  smoke->endColor = Color(0.45f, 0.45f, 0.45f, 0);
+  smoke->gravityModifier = -0.05f;
+
+  auto marker = [&](const char* name, Vec3 at) {
     GameObject* m = e.CreateObject(name, &t->transform());
     m->transform().setLocalPosition(at);
-  }
+    return m;
+  };
+  GameObject* start = marker("PlayerStartPos", {6.5f, 0, 3});
+  GameObject* drive = marker("DriveToNextLevelPos", {0, 0, 30});
+
   // The shop spot beside the truck: a floor ring and a trigger.
-  GameObject* zone = e.CreateObject("UpgradeZonePos", &t->transform());
-  zone->transform().setLocalPosition({3.2f, 0, -1.5f});
+  GameObject* zone = marker("UpgradeZonePos", {3.2f, 0, -1.5f});
   zone->setLayer(GameLayers::kZone);
   auto* area = zone->AddComponent<BoxCollider>();
   area->setIsTrigger(true);
@@ -203,6 +223,36 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   auto* text = label->AddComponent<TextMesh>();
   text->text = "升级";
   text->color = Color(0.35f, 0.9f, 0.45f, 1);
+
+  // The level exit behind the truck, shown when enough of the yard is sold.
+  GameObject* exitZone = marker("ExitZonePos", {0, 0, -5.5f});
+  exitZone->setLayer(GameLayers::kZone);
+  auto* exitArea = exitZone->AddComponent<BoxCollider>();
+  exitArea->setIsTrigger(true);
+  exitArea->setSize({3, 2, 3});
+  exitArea->setCenter({0, 1, 0});
+  auto* exitRing = exitZone->AddComponent<SpriteRenderer>();
+  exitRing->shape = SpriteShape::SoftGlow;
+  exitRing->size = Vec2(3.6f);
+  exitRing->color = Color(0.3f, 0.85f, 1.f, 0.8f);
+  GameObject* exitLabel = e.CreateObject("Label", &exitZone->transform());
+  exitLabel->transform().setLocalPosition({0, 2.2f, 0});
+  auto* exitText = exitLabel->AddComponent<TextMesh>();
+  exitText->text = "GO!";
+  exitText->color = Color(0.3f, 0.85f, 1.f, 1);
+  auto* next = exitZone->AddComponent<NextLevelTrigger>();
+  next->auraBot = exitRing;
+  next->text = exitText;
+  exitZone->SetActive(false);
+
+  auto* truck = t->AddComponent<junk::Truck>();
+  truck->door = door;
+  truck->playerStartPoint = start;
+  truck->driveToNextLevelPoint = drive;
+  truck->nextLevelZone = exitZone;
+  truck->upgradeZone = zone;
+  truck->ubgradeRend[0] = ring;
+  truck->FX_smoke = smoke;
   return t;
 }
 
