@@ -63,6 +63,12 @@ void LevelLoader::LevelPassed() {
 // Content scene changes ----------------------------------------------------------------------
 
 void LevelLoader::LoadRoadMap() {
+  if (startLevel > 0) {
+    const int lvl = startLevel;
+    startLevel = 0;
+    LoadLevel(lvl);
+    return;
+  }
   SetShadowDistance(RoadMapShadowDistance);
   StartRoutine(LoadLevelRoutine(RoadMapSceneName, SceneType::roadMap));
 }

@@ -66,6 +66,10 @@ class LevelLoader : public Component {
   /// True while a content scene load started here has not finished.
   bool IsLoading() const { return loadSceneAsync_ && !loadSceneAsync_->isDone; }
 
+  /// When above 0, the run's first road-map request goes straight to this level instead (a
+  /// run started on a chosen level); cleared once used.
+  int startLevel = 0;
+
   /// The full-screen dark curtain; built on a top-most canvas under the loader when not authored.
   Ref<Image> darkView;
 

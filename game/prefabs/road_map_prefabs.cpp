@@ -12,6 +12,7 @@
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
+#include "game/levels/level_entry.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/road_map.h"
 #include "game/prefabs/prefab_util.h"
@@ -240,7 +241,13 @@ GameObject* RoadMapRoot(Engine& e, Transform* parent) {
 void RegisterRoadMapPrefabs(Engine& e) {
   e.RegisterPrefab("LevelLoader", [&e](Transform* parent, const json&) {
     GameObject* go = e.CreateObject("LevelLoader", parent);
-    go->AddComponent<LevelLoader>();
+    auto* loader = go->AddComponent<LevelLoader>();
+    // A run started on a chosen level skips the road map once; the number is set before
+    // anything reads it, so the HUD shows the chosen level.
+    if (GameStart* start = e.Find<GameStart>(); start && start->level > 0) {
+      LevelLoader::SetLevel(start->level);
+      loader->startLevel = start->level;
+    }
     return go;
   });
   e.RegisterPrefab("RoadMapRoot", [&e](Transform* parent, const json&) { return RoadMapRoot(e, parent); });

@@ -73,5 +73,21 @@ TEST_F(LoaderInGame, ARunBeginsOnTheRoadMapAndGoesOnLevelByLevel) {
   EXPECT_EQ(LevelLoader::Level(), 2);
 }
 
+TEST(LoaderStart, AChosenStartLevelIsSetAndPlayedFirst) {
+  Engine engine;
+  GameConfig cfg;
+  cfg.contentDir = JUNK_CONTENT_DIR;
+  cfg.startLevel = 3;
+  InstallGame(engine, cfg);
+  prefabs::RegisterRoadMapPrefabs(engine);
+  ASSERT_NE(engine.scenes().LoadScene(kMainScene, LoadSceneMode::Single), nullptr);
+  for (LevelEntry* entry : engine.FindObjectsOfType<LevelEntry>(true)) engine.Destroy(&entry->gameObject());
+  engine.Instantiate("LevelLoader");
+  EXPECT_EQ(LevelLoader::Level(), 3);
+  engine.StepSeconds(2.5f, 1.f / 60.f);
+  EXPECT_NE(engine.scenes().GetSceneByName("Level_3"), nullptr);
+  EXPECT_EQ(engine.scenes().GetSceneByName("RoadMap"), nullptr);
+}
+
 }  // namespace
 }  // namespace junk::test

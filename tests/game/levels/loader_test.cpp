@@ -94,6 +94,19 @@ TEST_F(Loader, EachChangeUnloadsOnlyThePreviousContentScene) {
   EXPECT_EQ(changed, (std::vector<SceneType>{SceneType::roadMap, SceneType::level, SceneType::roadMap}));
 }
 
+TEST_F(Loader, ARunStartedOnAChosenLevelSkipsTheFirstRoadMap) {
+  loader->startLevel = 4;
+  loader->LoadRoadMap();
+  SettleFor(2.5f);
+  EXPECT_TRUE(Loaded("Level_4"));
+  EXPECT_FALSE(Loaded("RoadMap"));
+  EXPECT_EQ(changed, std::vector<SceneType>{SceneType::level});
+  loader->LoadRoadMap();  // after that level the road map comes as usual
+  SettleFor(2.5f);
+  EXPECT_TRUE(Loaded("RoadMap"));
+  EXPECT_FALSE(Loaded("Level_4"));
+}
+
 TEST_F(Loader, ShadowDistanceFollowsTheSceneKind) {
   loader->LoadRoadMap();
   EXPECT_FLOAT_EQ(E().Get<RenderSettings>().shadowDistance, 500.f);
