@@ -144,6 +144,20 @@ TEST_F(RoadMap, AfterAPassedLevelTheCarDrivesToTheNextPointAndItsLevelLoads) {
   }
 }
 
+// Back on the map at level 1 without a pass (map level 0): the car starts on the empty piece's
+// last point, heads for the first point, and level 1 loads without the passed-point wait.
+TEST_F(RoadMap, ReturningBeforeAnyPassStartsFromTheEmptyPiece) {
+  RM_Manager* rm = Visit(1, false);
+  ASSERT_NE(rm, nullptr);
+  EXPECT_EQ(rm->level, 0);
+  EXPECT_EQ(rm->CurrentPoint(), rm->lastStageMap->levelPoins[2].Get());
+  EXPECT_EQ(rm->NextPoint(), rm->thisStageMap->levelPoins[0].Get());
+  EXPECT_LT(Distance(rm->car->transform().position(), Stand(rm->CurrentPoint())), 0.01f);
+  E().StepSeconds(6.f);
+  EXPECT_TRUE(Loaded("Level_1"));
+  EXPECT_FALSE(Loaded("RoadMap"));
+}
+
 TEST_F(RoadMap, PieceKeysAdvanceWhenTheRoadLeavesThePiece) {
   // Leaving level 3's piece: the next piece becomes the current one, and a different one is drawn.
   for (int round = 0; round < 5; ++round) {
