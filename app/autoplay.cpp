@@ -11,6 +11,7 @@
 #include "engine/ui/widgets.h"
 #include "game/economy/merchant.h"
 #include "game/economy/money3d.h"
+#include "game/levels/truck.h"
 #include "game/storage/frag.h"
 #include "game/storage/frag_storage.h"
 #include "game/ui/ui.h"
@@ -71,7 +72,7 @@ GameObject* AutoplayBot::PickGoal(const Vec3& from) {
   }
   for (float radius : {12.f, 30.f}) {
     auto onCars = Physics::OverlapSphere(from, radius, 1u << GameLayers::kStoneFrag);
-    if (GameObject* g = Nearest(onCars, from, FragTags::kGround, [](const GameObject*) { return false; })) {
+    if (GameObject* g = Nearest(onCars, from, FragTags::kGround, skip)) {
       activity_ = "scraping";
       return g;
     }
@@ -80,7 +81,7 @@ GameObject* AutoplayBot::PickGoal(const Vec3& from) {
   GameObject* best = nullptr;
   float bestD = std::numeric_limits<float>::max();
   for (Frag* f : engine().FindObjectsOfType<Frag>()) {
-    if (!f->CompareTag(FragTags::kGround)) continue;
+    if (!f->CompareTag(FragTags::kGround) || Ignored(&f->gameObject())) continue;
     float d = FlatDistance(f->transform().position(), from);
     if (d < bestD) {
       bestD = d;
@@ -182,9 +183,25 @@ void AutoplayBot::BeginFrame() {
   }
 
   switch (mode_) {
-    case Mode::Scrape:
-      if (merchant && storage && storage->isFull()) setMode(Mode::Sell);
+    case Mode::Scrape: {
+      if (merchant && storage && storage->isFull()) {
+        setMode(Mode::Sell);
+        break;
+      }
+      // Enough of the yard is sold: sell what the trunk holds, then walk into the exit.
+      Truck* truck = engine().FindObjectOfType<Truck>();
+      GameObject* exitZone = truck ? truck->nextLevelZone.Get() : nullptr;
+      if (exitZone && exitZone->activeInHierarchy()) {
+        if (merchant && storage && storage->AmountCargo() > 0) {
+          setMode(Mode::Sell);
+          break;
+        }
+        activity_ = "leaving";
+        WalkTo(pos, exitZone->transform().position());
+        return;
+      }
       break;
+    }
     case Mode::Sell:
       activity_ = "selling";
       if (!merchant || !storage) {
@@ -262,11 +279,13 @@ void AutoplayBot::BeginFrame() {
     Release();
     return;
   }
-  // Standing on a collectable frag that is not taken: leave it for a few seconds.
-  if (goal_->CompareTag(FragTags::kCollect) && FlatDistance(goal_->transform().position(), pos) < 2.5f) {
+  // Standing on a collectable frag that is not taken, or at a frag on a car that the tool does
+  // not reach: leave it for a while.
+  const bool lying = goal_->CompareTag(FragTags::kCollect);
+  if (FlatDistance(goal_->transform().position(), pos) < (lying ? 2.5f : 3.f)) {
     if (closeSince_ < 0) closeSince_ = now;
-    if (now - closeSince_ > 1.5) {
-      ignored_.emplace_back(goal_, now + 6.0);
+    if (now - closeSince_ > (lying ? 1.5 : 6.0)) {
+      ignored_.emplace_back(goal_, now + (lying ? 6.0 : 30.0));
       goal_.Reset();
       closeSince_ = -1;
       nextPick_ = now;

@@ -633,6 +633,7 @@ Routine GameManager::Go_NextLevel() {
   SetLevelStage(LevelStage::Scrape);
   // The mini cart's activation belongs to the finished level.
   Prefs::DeleteKey("MiniCartTaken");
+  if (RunStats* stats = engine().Find<RunStats>()) ++stats->levelsPassed;
   if (LevelLoader* loader = LevelLoader::Instance()) {
     loader->LevelPassed();
     loader->LoadRoadMap();

@@ -50,7 +50,8 @@ GameObject* ToolModel(Engine& e, Transform* holder, int k) {
   // The blade reaches higher and deeper than it looks, so it sweeps both rows of a wreck.
   auto* blade = head->AddComponent<BoxCollider>();
   blade->setIsTrigger(true);
-  blade->setSize({1.f, 6.f, 1.6f});
+  blade->setSize({1.f, 8.f, 1.6f});
+  blade->setCenter({0, 2.5f, 0});  // from knee height to over a tall wreck's roof
   // The head is child 0 of the moving part: put it first.
   head->transform().SetAsFirstSibling();
   GameObject* grips = e.CreateObject("Grips", &root->transform());
