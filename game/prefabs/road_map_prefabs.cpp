@@ -147,7 +147,7 @@ GameObject* Cloud(Engine& e, Transform* parent, const std::string& name) {
   well.next = "Idle";
   anim->AddState(well);
   auto* label = Empty(e, &puff->transform(), "Text", {0, 0, -1.2f})->AddComponent<TextMesh>();
-  label->text = "!";
+  label->text.push_back('!');  // one character; an assignment trips a GCC 12 -O3 false warning
   label->faceCamera = true;
   return go;
 }
