@@ -321,7 +321,11 @@ void UI::OnLoseBehindPanel(bool /*isLast*/) {
 void UI::SetRodMapMaxLvl(int maxLvl) { rodMapMaxLvl = maxLvl; }
 
 void UI::ShowRoadMap(int /*level*/) {
-  if (CanvasGroup* g = roadMapGroup.Get()) g->alpha = 1;
+  // The cover only shows: the first touch already walks (the joystick under it must get it).
+  if (CanvasGroup* g = roadMapGroup.Get()) {
+    g->alpha = 1;
+    g->blocksRaycasts = false;
+  }
   if (GameObject* map = roadMap.Get()) {
     map->transform().setLocalScale(Vec3(1, 1, 1));
     map->SetActive(true);
