@@ -16,6 +16,7 @@
 #include "game/player/camera_controller.h"
 #include "game/player/player.h"
 #include "game/scraping/scrape.h"
+#include "game/storage/frag_save.h"
 #include "game/storage/frag_storage.h"
 #include "game/services/ads.h"
 #include "game/services/analytics.h"
@@ -699,7 +700,7 @@ void GameManager::Save() {
   SavePlayerPos();
   if (money) Prefs::SetFloat(std::string(currencySaveString) + moneyName, money->Value());
   if (gem) Prefs::SetFloat(std::string(currencySaveString) + gemName, gem->Value());
-  // The frag file saves itself once it exists.
+  FragSaveLoad::SaveData();
   Gem::Save();
   for (Ref<UpgradeItem>& u : upgrades)
     if (u) u->Save();
@@ -711,6 +712,11 @@ void GameManager::SaveMoney3D() {
 }
 
 void GameManager::SavePlayerPos() {
+  Player* p = player.Get();
+  if (!p) return;
+  const Vec3 pos = p->transform().position();
+  Prefs::SetFloat("Player.pos_x", pos.x);
+  Prefs::SetFloat("Player.pos_z", pos.z);
 }
 
 void GameManager::Load() {
@@ -726,7 +732,7 @@ void GameManager::Load() {
       StartRoutine(Load_Renovation());
       break;
     case LevelStage::Scrape:
-      // The frag file is read back here once frag saving exists.
+      FragSaveLoad::LoadData();
       break;
   }
 }
