@@ -53,12 +53,7 @@ GameObject* FirstChild(GameObject* go) {
 
 Ref<GameManager> GameManager::instance_;
 
-GameManager* GameManager::Instance() {
-  static Engine::FindMemo memo;
-  if (instance_) return instance_.Get();
-  Engine* e = Engine::CurrentOrNull();
-  return e ? e->FindOnce(instance_, memo) : nullptr;
-}
+GameManager* GameManager::Instance() { return Engine::FindSingle(instance_); }
 
 PlayerData& GameManager::Data() const {
   if (playerData) return *playerData;

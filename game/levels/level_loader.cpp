@@ -18,12 +18,7 @@ constexpr int kCurtainSortingOrder = 10000;  // above the HUD and every panel
 
 Ref<LevelLoader> LevelLoader::instance_;
 
-LevelLoader* LevelLoader::Instance() {
-  static Engine::FindMemo memo;
-  if (instance_) return instance_.Get();
-  Engine* e = Engine::CurrentOrNull();
-  return e ? e->FindOnce(instance_, memo) : nullptr;
-}
+LevelLoader* LevelLoader::Instance() { return Engine::FindSingle(instance_); }
 
 int LevelLoader::Level() { return Prefs::GetInt("level", 1); }
 
