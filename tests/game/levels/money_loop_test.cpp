@@ -3,47 +3,31 @@
 // coins taken.
 #include <gtest/gtest.h>
 
-#include "engine/input/input.h"
-#include "engine/input/scripted_input.h"
-#include "game/bootstrap.h"
-#include "game/core/game_manager.h"
 #include "game/core/run_stats.h"
 #include "game/economy/merchant.h"
 #include "game/economy/money3d.h"
 #include "game/storage/frag.h"
 #include "game/storage/frag_storage.h"
-#include "tests/support/probe.h"
+#include "tests/game/levels/shipped_game.h"
 
 namespace junk::test {
 namespace {
 
-class MoneyLoop : public EngineTest {
+class MoneyLoop : public ShippedGame {
  protected:
   void SetUp() override {
-    GameConfig cfg;
-    cfg.contentDir = JUNK_CONTENT_DIR;
-    cfg.startLevel = 1;
-    InstallGame(E(), cfg);
-    ASSERT_NE(E().scenes().LoadScene(kMainScene, LoadSceneMode::Single), nullptr);
-    Frames(5);
-    gm = GameManager::Instance();
+    ShippedGame::SetUp();
     merchant = E().FindObjectOfType<Merchant>();
-    ASSERT_NE(gm, nullptr);
     ASSERT_NE(merchant, nullptr);
   }
 
-  /// Holds a drag from the screen's lower middle in the world direction of `to` for `seconds`.
+  /// Holds a drag toward `to` for `seconds`.
   void Walk(const Vec3& to, float seconds) {
-    Vec3 d = to - gm->GetActorTr()->position();
-    Vec2 dir = glm::normalize(Vec2(d.x, d.z));
-    const auto& screen = E().Get<Input>().screen();
-    Vec2 anchor(screen.width * 0.5f, screen.height * 0.3f);
-    auto& script = E().Get<ScriptedInput>();
-    script.Play().Finger(0).Press(anchor).DragTo(anchor + dir * 150.f, 0.1f).Wait(seconds).Release();
+    const Vec2 anchor = Anchor();
+    E().Get<ScriptedInput>().Play().Finger(0).Press(anchor).DragTo(anchor + DragToward(to) * 150.f, 0.1f).Wait(seconds).Release();
     E().StepSeconds(seconds + 0.3f);
   }
 
-  GameManager* gm = nullptr;
   Merchant* merchant = nullptr;
 };
 

@@ -3,33 +3,15 @@
 // end in the trunk.
 #include <gtest/gtest.h>
 
-#include "engine/input/input.h"
-#include "engine/input/scripted_input.h"
-#include "game/bootstrap.h"
-#include "game/core/game_manager.h"
 #include "game/core/run_stats.h"
 #include "game/scraping/scrape_frag_manager.h"
 #include "game/storage/frag_storage.h"
-#include "tests/support/probe.h"
+#include "tests/game/levels/shipped_game.h"
 
 namespace junk::test {
 namespace {
 
-class ScrapeLoop : public EngineTest {
- protected:
-  void SetUp() override {
-    GameConfig cfg;
-    cfg.contentDir = JUNK_CONTENT_DIR;
-    cfg.startLevel = 1;
-    InstallGame(E(), cfg);
-    ASSERT_NE(E().scenes().LoadScene(kMainScene, LoadSceneMode::Single), nullptr);
-    Frames(5);  // the level loads on a later frame
-    gm = GameManager::Instance();
-    ASSERT_NE(gm, nullptr);
-    ASSERT_NE(E().scenes().GetSceneByName("Level_1"), nullptr);
-  }
-  GameManager* gm = nullptr;
-};
+using ScrapeLoop = ShippedGame;
 
 TEST_F(ScrapeLoop, PlayerStartsByTheTruckAndMayWalk) {
   Transform* actor = gm->GetActorTr();
@@ -51,9 +33,8 @@ TEST_F(ScrapeLoop, AFingerDragWalksIntoACarAndFragsEndInTheTrunk) {
       car = m;
   ASSERT_NE(car, nullptr);
   Vec3 d = car->transform().position() - actor->position();
-  Vec2 dir = glm::normalize(Vec2(d.x, d.z));
-  const auto& screen = E().Get<Input>().screen();
-  Vec2 anchor(screen.width * 0.5f, screen.height * 0.3f);
+  Vec2 dir = DragToward(car->transform().position());
+  Vec2 anchor = Anchor();
   E().Get<ScriptedInput>().Play().Finger(0).Press(anchor).DragTo(anchor + dir * 150.f, 0.2f).Wait(6.f).Release();
   E().StepSeconds(7.f);
 
