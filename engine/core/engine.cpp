@@ -101,8 +101,6 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   return go;
 }
 
-void Engine::Register(GameObject*) {}
-
 void Engine::TakeMovedWatched(std::vector<Transform*>& out) {
   out.clear();
   out.swap(movedWatched_);

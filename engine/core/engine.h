@@ -193,7 +193,6 @@ class Engine {
   friend class SceneManager;
   friend class Transform;
 
-  void Register(GameObject* go);
   void Register(Component* c);
   void Activate(Component* c);  // Awake (once) and OnEnable
   void Deactivate(Component* c);

@@ -256,22 +256,6 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   return t;
 }
 
-GameObject* SellPlace(Engine& e, Transform* parent, const json& p) {
-  GameObject* s = e.CreateObject("SellPlace", parent);
-  s->setLayer(GameLayers::kZone);
-  auto* ring = s->AddComponent<SpriteRenderer>();
-  ring->shape = SpriteShape::Ring;
-  ring->facing = SpriteRenderer::Facing::Ground;
-  ring->size = Vec2(Param<float>(p, "radius", 2.5f) * 2);
-  ring->color = ParamColor(p, "color", Color(1, 0.85f, 0.2f, 0.9f));
-  GameObject* label = e.CreateObject("Label", &s->transform());
-  label->transform().setLocalPosition({0, 2.5f, 0});
-  auto* text = label->AddComponent<TextMesh>();
-  text->text = Param<std::string>(p, "label", "SELL");
-  text->faceCamera = true;
-  return s;
-}
-
 // A coin: a gold disc on the Money layer, colliders off until it settles on its pile.
 GameObject* CoinTemplate(Engine& e, Transform* holder) {
   GameObject* go = e.CreateObject("Coin", holder);
@@ -400,7 +384,6 @@ void RegisterLevelPrefabs(Engine& e) {
   e.RegisterPrefab("Frag", [&e](Transform* parent, const json& p) { return FragPrefab(e, parent, p); });
   e.RegisterPrefab("JunkCar", [&e](Transform* parent, const json& p) { return JunkCar(e, parent, p); });
   e.RegisterPrefab("Truck", [&e](Transform* parent, const json& p) { return Truck(e, parent, p); });
-  e.RegisterPrefab("SellPlace", [&e](Transform* parent, const json& p) { return SellPlace(e, parent, p); });
   e.RegisterPrefab("Merchant", [&e](Transform* parent, const json& p) { return MerchantPrefab(e, parent, p); });
   e.RegisterPrefab("Gem", [&e](Transform* parent, const json& p) { return GemPrefab(e, parent, p); });
   e.RegisterPrefab("Sun", [&e](Transform* parent, const json& p) { return Sun(e, parent, p); });

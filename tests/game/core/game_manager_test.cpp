@@ -17,6 +17,7 @@
 #include "game/services/analytics.h"
 #include "game/services/haptic.h"
 #include "game/ui/ui.h"
+#include "tests/game/support/test_upgrade_lines.h"
 #include "tests/support/probe.h"
 
 namespace junk {
@@ -52,25 +53,12 @@ class TestActor : public Component, public IGameActor, public IGameInput {
   void Reposition(const Vec3& v) override { transform().setPosition(v); }
 };
 
-class GameManagerTest : public test::EngineTest {
+class GameManagerTest : public test::EngineTest, protected test::TestUpgradeLines {
  protected:
   // Builds the coordinator with a scrape line (next prices 100, 200...), a trunk line (next
   // prices 150, 300...) and a scale line; the HUD too when `withUI`.
   GameManager* MakeManager(bool withUI = true) {
     if (withUI) ui = Make("HUD")->AddComponent<RecordingUI>();
-    scrapeLine = std::make_unique<ScrapeUpgrade>();
-    scrapeLine->upgradeName = "Scrape";
-    scrapeLine->upgradeDataList = {{0, 1.f}, {100, 1.5f}, {200, 2.5f}, {400, 3.5f}};
-    scrapeLine->upgradeDataDelta = {100, 1.f};
-    trunkLine = std::make_unique<TrunkUpgrade>();
-    trunkLine->upgradeName = "Trunk";
-    trunkLine->upgradeDataList = {{0, 10}, {150, 15}, {300, 20}};
-    trunkLine->upgradeDataDelta = {150, 5};
-    scaleLine = std::make_unique<ScrapeScaleUpgrade>();
-    scaleLine->upgradeName = "Scale";
-    scaleLine->upgradeDataList = {{0, 0}, {50, 0}, {90, 0}};
-    scaleLine->upgradeDataDelta = {40, 0};
-
     GameObject* go = Make("GameManager");
     go->SetActive(false);  // authored fields are set before it wakes
     gm = go->AddComponent<GameManager>();
@@ -100,9 +88,6 @@ class GameManagerTest : public test::EngineTest {
 
   GameManager* gm = nullptr;
   RecordingUI* ui = nullptr;
-  std::unique_ptr<ScrapeUpgrade> scrapeLine;
-  std::unique_ptr<TrunkUpgrade> trunkLine;
-  std::unique_ptr<ScrapeScaleUpgrade> scaleLine;
   GameObject* fullChild = nullptr;
   GameObject* powerPulse = nullptr;
   SpriteRenderer* sprite = nullptr;

@@ -10,12 +10,13 @@
 #include "game/economy/upgrade_item.h"
 #include "game/services/ads.h"
 #include "game/ui/ui.h"
+#include "tests/game/support/test_upgrade_lines.h"
 #include "tests/support/probe.h"
 
 namespace junk {
 namespace {
 
-class HudTest : public test::EngineTest {
+class HudTest : public test::EngineTest, protected test::TestUpgradeLines {
  protected:
   UI* MakeHud() {
     ui = UI::CreateHud(nullptr);
@@ -26,14 +27,6 @@ class HudTest : public test::EngineTest {
   // The coordinator with a scrape line (next prices 100, 200, 400) and a trunk line (150,
   // 300), after the HUD so it finds it at start.
   void MakeManager() {
-    scrapeLine = std::make_unique<ScrapeUpgrade>();
-    scrapeLine->upgradeName = "Scrape";
-    scrapeLine->upgradeDataList = {{0, 1.f}, {100, 1.5f}, {200, 2.5f}, {400, 3.5f}};
-    scrapeLine->upgradeDataDelta = {100, 1.f};
-    trunkLine = std::make_unique<TrunkUpgrade>();
-    trunkLine->upgradeName = "Trunk";
-    trunkLine->upgradeDataList = {{0, 10}, {150, 15}, {300, 20}};
-    trunkLine->upgradeDataDelta = {150, 5};
     GameObject* go = Make("GameManager");
     go->SetActive(false);
     gm = go->AddComponent<GameManager>();
@@ -55,8 +48,6 @@ class HudTest : public test::EngineTest {
 
   UI* ui = nullptr;
   GameManager* gm = nullptr;
-  std::unique_ptr<ScrapeUpgrade> scrapeLine;
-  std::unique_ptr<TrunkUpgrade> trunkLine;
 };
 
 TEST_F(HudTest, CountersShowTruncatedBalancesAndPulse) {
