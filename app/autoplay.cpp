@@ -12,6 +12,7 @@
 #include "game/economy/merchant.h"
 #include "game/economy/money3d.h"
 #include "game/levels/truck.h"
+#include "game/player/joystick.h"
 #include "game/storage/frag.h"
 #include "game/storage/frag_storage.h"
 #include "game/ui/ui.h"
@@ -302,10 +303,20 @@ void AutoplayBot::Steer(const Vec3& worldDir) {
   Input& in = engine().Get<Input>();
   const auto& screen = in.screen();
   const float reach = 0.2f * static_cast<float>(std::min(screen.width, screen.height));
+  if (down_ && ++framesDown_ > 2) {
+    // A held press the stick lost (it was hidden while the scene changed) steers nothing:
+    // lift the finger and put it down again.
+    Joystick_02* stick = engine().FindObjectOfType<Joystick_02>();
+    if (stick && !stick->pressed()) {
+      Release();
+      return;
+    }
+  }
   if (!down_) {
     anchor_ = Vec2(screen.width * 0.5f, screen.height * 0.3f);
     in.QueuePointerDown(0, anchor_);
     down_ = true;
+    framesDown_ = 0;
   }
   in.QueuePointerMove(anchor_ + Vec2(worldDir.x, worldDir.z) * reach);
 }

@@ -36,6 +36,7 @@ class AutoplayBot : public EngineSystem {
   bool Ignored(const GameObject* g) const;
 
   bool down_ = false;
+  int framesDown_ = 0;
   Vec2 anchor_{0, 0};
   Ref<GameObject> goal_;
   double nextPick_ = 0;

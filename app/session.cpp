@@ -125,6 +125,7 @@ std::string Session::ProgressLine() const {
   if (s)
     os << " level=" << s->currentLevel << " passed=" << s->levelsPassed << " scraped=" << s->fragsScraped
        << " sold=" << s->fragsSold << " money=" << s->money << " upgrades=" << s->upgradesBought;
+  if (const auto* bot = engine_->Find<AutoplayBot>()) os << " bot=" << bot->activity();
   return os.str();
 }
 

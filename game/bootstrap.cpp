@@ -5,9 +5,10 @@
 #include "game/core/assets.h"
 #include "game/core/layers.h"
 #include "game/core/run_stats.h"
-#include "game/levels/level_entry.h"
+#include "game/levels/level_loader.h"
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/main_prefabs.h"
+#include "game/prefabs/road_map_prefabs.h"
 #include "game/storage/frag_save.h"
 
 namespace junk {
@@ -20,17 +21,12 @@ void InstallGame(Engine& engine, const GameConfig& config) {
   if (!config.dataDir.empty()) FragSaveLoad::Open(config.dataDir);
   prefabs::RegisterLevelPrefabs(engine);
   prefabs::RegisterMainPrefabs(engine);
+  prefabs::RegisterRoadMapPrefabs(engine);
   ContentScenes::Install(engine, config.contentDir);
   if (!ContentScenes::LoadSceneList(engine, config.contentDir)) {
     Log::Error("no usable scene list in '", config.contentDir, "/scenes'; starting with the main scene only");
     engine.scenes().SetSceneList({kMainScene});
   }
-  // The level to play is entered from the main scene once it runs.
-  engine.RegisterPrefab("LevelEntry", [&engine](Transform* parent, const nlohmann::json&) {
-    GameObject* go = engine.CreateObject("LevelEntry", parent);
-    go->AddComponent<LevelEntry>();
-    return go;
-  });
 }
 
 }  // namespace junk

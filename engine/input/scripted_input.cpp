@@ -14,6 +14,9 @@ ScriptedInput& ScriptedInput::Play() {
   started_ = true;
   startTime_ = c.unscaledTime;
   startFrame_ = c.frameCount;
+  // A new script starts at its own time zero, not where the last one's cursor stopped.
+  cursor_ = 0;
+  cursorByFrame_ = false;
   return *this;
 }
 

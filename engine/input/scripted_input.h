@@ -26,7 +26,8 @@ class ScriptedInput : public EngineSystem {
   int Order() const override { return -101; }
   void BeginFrame() override;
 
-  /// Restarts the script clock at the current engine time (frame counting restarts too).
+  /// Restarts the script clock at the current engine time (frame counting restarts too) and
+  /// puts the cursor back at zero.
   ScriptedInput& Play();
   /// Moves the cursor to `seconds` after the start.
   ScriptedInput& At(float seconds);

@@ -237,7 +237,7 @@ void GameManager::OnRemoveFrag(Frag* /*frag*/) {
   fragsRemainingCount -= 1;
   UpdateScrapeProgress();
   if (isEnoughFrags) {
-    if (fragsRemainingCount == 0 && LevelLoader::Level() >= LevelStartRenovation) ArrowShowStartRenovation();
+    if (fragsRemainingCount == 0 && HasRenovationStage(LevelLoader::Level())) ArrowShowStartRenovation();
     return;
   }
   if (static_cast<float>(startFragsCount) * 0.2f > static_cast<float>(fragsRemainingCount)) {
@@ -415,6 +415,8 @@ bool ContentKind(const Scene& scene, SceneType& type) {
 void GameManager::OnSceneLoaded(Scene& scene, LoadSceneMode /*mode*/) {
   SceneType type;
   if (!ContentKind(scene, type)) return;
+  // What the content scene spawns from now on (coins, dropped frags) goes away with it.
+  engine().scenes().SetActiveScene(&scene);
   // The decoration positions would reset their count here; decoration is not built yet.
   if (FragStorage* storage = GetActorStorage()) storage->RemoveItems();
 
@@ -459,21 +461,21 @@ void GameManager::OnLevelSceneLoaded() {
 
   // Levels before the renovation ones end with the exit zone; later ones go on to renovation.
   const int level = LevelLoader::Level();
-  if (level < LevelStartRenovation)
+  if (RunStats* stats = engine().Find<RunStats>()) stats->currentLevel = level;
+  if (!HasRenovationStage(level))
     enoughConn_ = OnEnoughtFragScrap.Subscribe([this] { OpenNextLevel(); });
   else
     enoughConn_ = OnEnoughtFragScrap.Subscribe([this] { ShowOpenRenovationCar(); });
 
   UpgradeAllButtonState();
-  // The HUD's road-map cover (until the first touch) shows the way the player came; a level
-  // loaded straight at start-up, not through the loader, has no road map to show.
   UI* ui = UI::Instance();
-  if (ui && cameFromRoadMap_) ui->ShowRoadMap(level);
   if (GetLevelStage() == LevelStage::Scrape) {
     if (ui) ui->ResetInfo(level);
     UpdateScrapeProgress();
   }
   // The notification manager wakes here once it is built.
+  // The HUD's road-map cover (until the first touch) shows the way the player came; a level
+  // loaded some other way has no road map to show.
   if (ui && cameFromRoadMap_) {
     ui->ShowRoadMap(level);
     ui->ShowFingerTotor();

@@ -84,6 +84,11 @@ class GameManager : public Component {
   ConstraintSource fullConstraintSource;
   int LevelStartRenovation = 2;
   int LevelStartDecoration = 4;
+  /// Whether the game has a renovation stage to go on to. It is not playable yet: until it
+  /// is, every level ends with the truck's exit zone, whatever LevelStartRenovation says.
+  static constexpr bool kRenovationStagePlayable = false;
+  /// True when `level` goes on from the scrape stage to renovation instead of the exit.
+  bool HasRenovationStage(int level) const { return kRenovationStagePlayable && level >= LevelStartRenovation; }
   Ref<class ScrapeCar> ScrapeCar;
   Ref<class ScrapeCarRV> ScrapeCarRV;
   /// Whether pausing or quitting the app saves; the tutorial switches it off for a while.

@@ -13,6 +13,12 @@ namespace junk {
 
 class Image;
 
+/// How this run starts, set by the front end before the main scene loads.
+struct GameStart : EngineSystem {
+  using EngineSystem::EngineSystem;
+  int level = 0;  // 0: the saved level number, reached over the road map
+};
+
 /// The kind of content scene beside the main scene.
 enum class SceneType { level = 0, house = 1, roadMap = 2 };
 

@@ -12,7 +12,6 @@
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
-#include "game/levels/level_entry.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/road_map.h"
 #include "game/prefabs/prefab_util.h"

@@ -47,16 +47,15 @@ TEST_F(FlowTest, TheTwentyPercentPointOpensTheExitExactlyOnce) {
   }
 }
 
-TEST_F(FlowTest, OnRenovationLevelsTheScrapedLevelFreezesThePlayerInsteadOfOpeningTheExit) {
+TEST_F(FlowTest, ALevelPastTheRenovationStartEndsWithTheExitWhileRenovationIsNotPlayable) {
+  // Otherwise such a level would freeze the player with nothing to go on to.
+  static_assert(!GameManager::kRenovationStagePlayable, "renovation plays now: test its start here instead");
   MakeGame();
   gm->LevelStartRenovation = 2;
   LoadLevel(2);
   gm->UpdateFragsCount(5);
   for (int i = 0; i < 5; ++i) gm->OnRemoveFrag(nullptr);
-  EXPECT_FALSE(zone->activeSelf());
-  EXPECT_FALSE(data.CanMove);
-  Seconds(4);
-  EXPECT_FALSE(zone->activeSelf());
+  EXPECT_TRUE(zone->activeSelf());
 }
 
 TEST_F(FlowTest, ALoadedLevelStandsTheActorByTheTruckAndRestoresItsStage) {

@@ -7,11 +7,9 @@
 #include "engine/ui/canvas.h"
 #include "game/bootstrap.h"
 #include "game/core/game_manager.h"
-#include "game/levels/level_entry.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/road_map.h"
 #include "game/player/player.h"
-#include "game/prefabs/road_map_prefabs.h"
 #include "tests/support/probe.h"
 
 namespace junk::test {
@@ -23,12 +21,10 @@ class LoaderInGame : public EngineTest {
     GameConfig cfg;
     cfg.contentDir = JUNK_CONTENT_DIR;
     InstallGame(E(), cfg);
-    prefabs::RegisterRoadMapPrefabs(E());
     RM_Manager::firstLoad = true;
     ASSERT_NE(E().scenes().LoadScene(kMainScene, LoadSceneMode::Single), nullptr);
-    // The loader takes over from the start-up entry before anything runs.
-    for (LevelEntry* entry : E().FindObjectsOfType<LevelEntry>(true)) E().Destroy(&entry->gameObject());
-    loader = E().Instantiate("LevelLoader")->GetComponent<LevelLoader>();
+    loader = LevelLoader::Instance();
+    ASSERT_NE(loader, nullptr);
   }
   void TearDown() override {
     RM_Manager::firstLoad = true;
@@ -79,10 +75,7 @@ TEST(LoaderStart, AChosenStartLevelIsSetAndPlayedFirst) {
   cfg.contentDir = JUNK_CONTENT_DIR;
   cfg.startLevel = 3;
   InstallGame(engine, cfg);
-  prefabs::RegisterRoadMapPrefabs(engine);
   ASSERT_NE(engine.scenes().LoadScene(kMainScene, LoadSceneMode::Single), nullptr);
-  for (LevelEntry* entry : engine.FindObjectsOfType<LevelEntry>(true)) engine.Destroy(&entry->gameObject());
-  engine.Instantiate("LevelLoader");
   EXPECT_EQ(LevelLoader::Level(), 3);
   engine.StepSeconds(2.5f, 1.f / 60.f);
   EXPECT_NE(engine.scenes().GetSceneByName("Level_3"), nullptr);

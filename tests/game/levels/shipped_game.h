@@ -17,7 +17,7 @@ class ShippedGame : public EngineTest {
     cfg.startLevel = 1;
     InstallGame(E(), cfg);
     ASSERT_NE(E().scenes().LoadScene(kMainScene, LoadSceneMode::Single), nullptr);
-    Frames(5);  // the level loads on a later frame
+    E().StepSeconds(3.f);  // a chosen start level loads behind the loader's fade
     gm = GameManager::Instance();
     ASSERT_NE(gm, nullptr);
     ASSERT_NE(E().scenes().GetSceneByName("Level_1"), nullptr);
