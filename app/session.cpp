@@ -2,6 +2,7 @@
 
 #include "app/autoplay.h"
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -37,6 +38,15 @@ double PeakRssMb() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+double CurrentRssMb() {
+  // statm's second field is the resident page count; the peak from getrusage cannot show
+  // memory that is handed back, so a soak judges growth from this one.
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 Session::Session(Options opts) : opts_(std::move(opts)) {
@@ -79,6 +89,9 @@ void Session::Step(float dt) {
   auto t1 = std::chrono::steady_clock::now();
   frameCostMicros_.push_back(std::chrono::duration<float, std::micro>(t1 - t0).count());
   ++frames_;
+  if (const RunStats* s = engine_->Find<RunStats>())
+    while (rssMbByLevel_.size() < static_cast<size_t>(std::max(s->levelsPassed, 0)))
+      rssMbByLevel_.push_back(CurrentRssMb());
 }
 
 bool Session::ShouldStop() const {
@@ -140,6 +153,7 @@ bool Session::WriteReport() const {
       {"frame_cost_mean_us", FrameCostMeanMicros()},
       {"frame_cost_p99_us", FrameCostP99Micros()},
       {"peak_rss_mb", PeakRssMb()},
+      {"rss_mb_by_level", rssMbByLevel_},
       {"frags_scraped", s ? s->fragsScraped : 0},
       {"frags_sold", s ? s->fragsSold : 0},
       {"money", s ? s->money : 0.0},

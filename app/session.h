@@ -41,6 +41,8 @@ class Session {
   uint64_t frames() const { return frames_; }
   double FrameCostMeanMicros() const;
   double FrameCostP99Micros() const;
+  /// Resident memory in MB sampled as each level was passed, first level first.
+  const std::vector<double>& rssMbByLevel() const { return rssMbByLevel_; }
 
  private:
   Options opts_;
@@ -48,6 +50,7 @@ class Session {
   std::unique_ptr<Engine> engine_;
   std::chrono::steady_clock::time_point started_;
   std::vector<float> frameCostMicros_;
+  std::vector<double> rssMbByLevel_;
   uint64_t frames_ = 0;
   bool quit_ = false;
 };
@@ -58,6 +61,8 @@ bool StopSignalled();
 
 /// Peak resident memory of this process in MB.
 double PeakRssMb();
+/// Resident memory of this process now, in MB (0 when /proc cannot be read).
+double CurrentRssMb();
 
 int RunHeadless(const Options& opts);
 
