@@ -5,6 +5,8 @@
 #include <functional>
 #include <sstream>
 
+#include "game/prefabs/level_prefabs.h"
+
 namespace junk::app {
 
 namespace {
@@ -71,6 +73,8 @@ const std::vector<Flag>& Flags() {
        }},
       {"--level", true, [](Options& o, const std::string& v) { return IntFlag(v, 1, 100000, o.level); }},
       {"--levels", true, [](Options& o, const std::string& v) { return IntFlag(v, 1, 100000, o.levels); }},
+      {"--frag-scale", true,
+       [](Options& o, const std::string& v) { return IntFlag(v, 1, prefabs::FragScale::kMax, o.fragScale); }},
       {"--frames", true, [](Options& o, const std::string& v) { return IntFlag(v, 1, 10000000, o.frames); }},
       {"--seconds", true,
        [](Options& o, const std::string& v) {
@@ -168,6 +172,7 @@ Without a display (or with --headless) the game runs without a window.
   --level N             start in level N, skipping the road map
   --levels N            stop after passing N levels
   --seconds S           stop after S simulated seconds
+  --frag-scale N        junk cars carry N times their frags, from 1 to 64 (for benchmarks)
   --report FILE         write a JSON report of the run to FILE
   --screenshot FILE     render, write a PNG of the window to FILE and exit
   --frames N            frames to render before the screenshot (default 3)

@@ -73,6 +73,7 @@ bool Session::Init(std::string& error) {
   game.dataDir = dataDir_;
   game.startLevel = opts_.level;
   game.autoplay = opts_.autoplay;
+  game.fragScale = opts_.fragScale;
   InstallGame(*engine_, game);
   if (opts_.autoplay) engine_->Get<AutoplayBot>();
   if (!engine_->scenes().LoadScene(kMainScene, LoadSceneMode::Single)) {

@@ -19,6 +19,7 @@ void InstallGame(Engine& engine, const GameConfig& config) {
   engine.Get<GameAssets>().Load(config.contentDir);
   engine.Get<GameStart>().level = config.startLevel;
   if (!config.dataDir.empty()) FragSaveLoad::Open(config.dataDir);
+  if (config.fragScale > 1) engine.Get<prefabs::FragScale>().factor = config.fragScale;
   prefabs::RegisterLevelPrefabs(engine);
   prefabs::RegisterMainPrefabs(engine);
   prefabs::RegisterRoadMapPrefabs(engine);

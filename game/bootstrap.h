@@ -11,6 +11,7 @@ struct GameConfig {
   std::string dataDir;     // folder with the saved progress
   int startLevel = 0;      // 0: begin on the road map
   bool autoplay = false;
+  int fragScale = 1;       // junk cars carry this many times their frags (crowded-yard benchmarks)
 };
 
 /// Registers everything the game needs; call once, before loading the first scene.

@@ -1,5 +1,8 @@
 #include "game/prefabs/level_prefabs.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/gfx/light.h"
 #include "engine/gfx/particle_system.h"
 #include "engine/gfx/sprite_renderer.h"
@@ -104,10 +107,15 @@ GameObject* Puff(Engine& e, Transform* holder) {
 /// A junk car: a bare body under a shell of frags (top and sides), ids from `baseId` up.
 GameObject* JunkCar(Engine& e, Transform* parent, const json& p) {
   const float len = Param<float>(p, "length", 4.f), wid = Param<float>(p, "width", 2.f);
-  const float hgt = Param<float>(p, "height", 0.8f), s = std::max(0.2f, Param<float>(p, "fragSize", 0.4f));
+  const float hgt = Param<float>(p, "height", 0.8f);
+  // A frag scale of N covers the same skin with N times the plates (each 1/sqrt(N) the side)
+  // and spreads the ids by N, so neighbouring cars, whose ids start 200 or 400 apart, never
+  // share one.
+  const int scale = FragScale::Of(e);
+  const float s = std::max(0.2f, Param<float>(p, "fragSize", 0.4f)) / std::sqrt(static_cast<float>(scale));
   const float lift = 0.35f;  // wheel radius: the body sits on the wheels
   const Color paint = ParamColor(p, "color", Color::Hex(0xc0663aff));
-  const int baseId = Param<int>(p, "baseId", 0);
+  const int baseId = Param<int>(p, "baseId", 0) * scale;
   const bool cabin = Param<bool>(p, "cabin", false);
 
   GameObject* car = e.CreateObject("JunkCar", parent);
@@ -378,6 +386,11 @@ GameObject* JunkPiece(Engine& e, Transform* parent, const json& p) {
 }
 
 }  // namespace
+
+int FragScale::Of(const Engine& e) {
+  const FragScale* f = e.Find<FragScale>();
+  return f ? std::clamp(f->factor, 1, kMax) : 1;
+}
 
 void RegisterLevelPrefabs(Engine& e) {
   e.RegisterPrefab("Ground", [&e](Transform* parent, const json& p) { return Ground(e, parent, p); });

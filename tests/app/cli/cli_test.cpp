@@ -8,7 +8,7 @@ namespace {
 
 TEST(CliTest, AcceptsBothValueForms) {
   ParseResult r = ParseArgs({"--headless", "--seed=42", "--level", "3", "--seconds=12.5", "--data-dir", "/tmp/x",
-                             "--window=720x1280", "--report", "r.json"});
+                             "--window=720x1280", "--report", "r.json", "--frag-scale", "16"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.seed, 42u);
@@ -18,6 +18,8 @@ TEST(CliTest, AcceptsBothValueForms) {
   EXPECT_EQ(r.options.windowWidth, 720);
   EXPECT_EQ(r.options.windowHeight, 1280);
   EXPECT_EQ(r.options.report, "r.json");
+  EXPECT_EQ(r.options.fragScale, 16);
+  EXPECT_EQ(ParseArgs({}).options.fragScale, 1);
 }
 
 TEST(CliTest, ScreenshotDefaultsToAFewFrames) {
@@ -43,6 +45,9 @@ TEST(CliTest, BadCommandLinesNameTheProblem) {
       {{"--headless=yes"}, "option '--headless' doesn't allow an argument"},
       {{"--frames", "5"}, "option '--frames' needs '--screenshot FILE'"},
       {{"--report="}, "invalid value '' for --report: expected a file name"},
+      {{"--frag-scale", "0"}, "invalid value '0' for --frag-scale: expected a whole number from 1 to 64"},
+      {{"--frag-scale=65"}, "invalid value '65' for --frag-scale: expected a whole number from 1 to 64"},
+      {{"--frag-scale"}, "option '--frag-scale' requires an argument"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseArgs(c.args);
@@ -53,7 +58,7 @@ TEST(CliTest, BadCommandLinesNameTheProblem) {
 TEST(CliTest, HelpListsEveryFlag) {
   std::string help = UsageText();
   for (const char* f : {"--headless", "--autoplay", "--data-dir", "--seed", "--level", "--levels", "--seconds",
-                        "--report", "--screenshot", "--frames", "--window", "--help", "--version"})
+                        "--frag-scale", "--report", "--screenshot", "--frames", "--window", "--help", "--version"})
     EXPECT_NE(help.find(f), std::string::npos) << f;
   EXPECT_EQ(VersionText().rfind("junkyard ", 0), 0u);
 }
