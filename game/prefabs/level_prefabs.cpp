@@ -107,15 +107,10 @@ GameObject* Puff(Engine& e, Transform* holder) {
 /// A junk car: a bare body under a shell of frags (top and sides), ids from `baseId` up.
 GameObject* JunkCar(Engine& e, Transform* parent, const json& p) {
   const float len = Param<float>(p, "length", 4.f), wid = Param<float>(p, "width", 2.f);
-  const float hgt = Param<float>(p, "height", 0.8f);
-  // A frag scale of N covers the same skin with N times the plates (each 1/sqrt(N) the side)
-  // and spreads the ids by N, so neighbouring cars, whose ids start 200 or 400 apart, never
-  // share one.
-  const int scale = FragScale::Of(e);
-  const float s = std::max(0.2f, Param<float>(p, "fragSize", 0.4f)) / std::sqrt(static_cast<float>(scale));
+  const float hgt = Param<float>(p, "height", 0.8f), s = std::max(0.2f, Param<float>(p, "fragSize", 0.4f));
   const float lift = 0.35f;  // wheel radius: the body sits on the wheels
   const Color paint = ParamColor(p, "color", Color::Hex(0xc0663aff));
-  const int baseId = Param<int>(p, "baseId", 0) * scale;
+  const int baseId = Param<int>(p, "baseId", 0);
   const bool cabin = Param<bool>(p, "cabin", false);
 
   GameObject* car = e.CreateObject("JunkCar", parent);
@@ -387,9 +382,44 @@ GameObject* JunkPiece(Engine& e, Transform* parent, const json& p) {
 
 }  // namespace
 
-int FragScale::Of(const Engine& e) {
-  const FragScale* f = e.Find<FragScale>();
-  return f ? std::clamp(f->factor, 1, kMax) : 1;
+FragScale::FragScale(Engine& e) : EngineSystem(e) {
+  loaded_ = e.scenes().sceneLoaded.Subscribe([this](Scene& s, LoadSceneMode) { Crowd(s); });
+}
+
+void FragScale::Crowd(Scene& level) {
+  const int scale = std::clamp(factor, 1, kMax);
+  if (scale == 1) return;
+  GameObject* ground = nullptr;
+  size_t frags = 0;
+  for (GameObject* root : level.GetRootGameObjects()) {
+    if (!ground && root->name() == "Ground") ground = root;
+    frags += root->GetComponentsInChildren<Frag>(true).size();
+  }
+  if (!ground || frags == 0) return;  // not a yard: the road map, the house
+  Engine& e = engine();
+  // The slab's scale is the yard's size; the rings start a few metres past the fence's corners.
+  float half = 40;
+  for (int i = 0; i < ground->transform().childCount(); ++i)
+    if (Transform* t = ground->transform().GetChild(i); t->gameObject().name() == "Slab")
+      half = std::max(t->localScale().x, t->localScale().z) / 2;
+  GameObject* holder = e.CreateObject("ExtraWrecks", &ground->transform());
+  static const char* kPaints[] = {"#7a8a96", "#8c6a4a", "#5f7a5a", "#9a5a50"};
+  const size_t wanted = frags * static_cast<size_t>(scale);
+  // Ids far above the shipped ones (under 100 000), a block per level scene and 1 000 per car.
+  const int firstId = 1'000'000 * (level.buildIndex() + 2);
+  int car = 0;
+  for (int ring = 0; frags < wanted; ++ring) {
+    const float r = half * 1.4143f + 6.f + 9.f * static_cast<float>(ring);
+    const int slots = std::max(8, static_cast<int>(6.2831853f * r / 8.f));  // a car every 8 m
+    for (int k = 0; k < slots && frags < wanted; ++k, ++car) {
+      const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(slots);
+      nlohmann::json p = {{"baseId", firstId + 1000 * car}, {"color", kPaints[car % 4]}};
+      GameObject* wreck = e.Instantiate("JunkCar", p, &holder->transform());
+      if (!wreck) return;
+      wreck->transform().setLocalPosition({r * std::cos(a), 0, r * std::sin(a)});
+      frags += wreck->GetComponentsInChildren<Frag>(true).size();
+    }
+  }
 }
 
 void RegisterLevelPrefabs(Engine& e) {

@@ -2,17 +2,24 @@
 // merchant and the sun.
 #pragma once
 #include "engine/core/engine.h"
+#include "engine/core/event.h"
+#include "engine/core/scene.h"
 
 namespace junk::prefabs {
 
-/// How many times its usual frags every junk car carries: 1 in the game, more to crowd a yard
-/// for the frame-cost benchmarks. Cars read it when they are built, so set it before a level loads.
-struct FragScale : EngineSystem {
-  using EngineSystem::EngineSystem;
-  static constexpr int kMax = 64;  // ids of a car stay far below the int limit
+/// Crowds the yards for the frame-cost benchmarks: as a level scene loads, extra junk cars
+/// parked in rings outside its fence bring its frags to `factor` times the level's own, so the
+/// play in the yard stays the same while the frag count grows. Not used in the game; set the
+/// factor before a level loads.
+class FragScale : public EngineSystem {
+ public:
+  explicit FragScale(Engine& e);
+  static constexpr int kMax = 64;
   int factor = 1;
-  /// The engine's factor, kept within 1..kMax; 1 when none was set.
-  static int Of(const Engine& e);
+
+ private:
+  void Crowd(Scene& level);
+  ScopedConnection loaded_;
 };
 
 /// Registers "Ground", "JunkCar", "Truck", "Merchant", "Gem", "Sun", "Frag" and "Junk".

@@ -1,8 +1,10 @@
-// Crowded yards for the frame-cost benchmarks: with a frag scale the shipped levels carry about
-// that many times their frags, and the ids stay non-zero and distinct across every level, as
-// saved frag states are keyed by id.
+// Crowded yards for the frame-cost benchmarks: with a frag scale every shipped level carries that
+// many times its frags, the extra wrecks stand outside the fence (the yard plays as before), and
+// frag ids stay non-zero and distinct across every level, as saved frag states are keyed by id.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -15,22 +17,23 @@
 namespace junk::test {
 namespace {
 
-// Frag count and ids of each shipped level, built at `scale`.
-struct Yard {
+// What the shipped levels hold when built at one frag scale.
+struct Yards {
   std::map<int, size_t> frags;  // level number -> frags
   std::set<int> ids;
   size_t total = 0;
   bool zeroId = false;
+  int extraInsideFence = 0;  // frags of the extra wrecks standing in the yard
 };
 
-Yard BuildLevels(int scale) {
+Yards BuildLevels(int scale) {
   Engine e;
   GameLayers::Install();
-  e.Get<prefabs::FragScale>().factor = scale;
+  if (scale > 1) e.Get<prefabs::FragScale>().factor = scale;
   prefabs::RegisterLevelPrefabs(e);
   ContentScenes::Install(e, JUNK_CONTENT_DIR);
   EXPECT_TRUE(ContentScenes::LoadSceneList(e, JUNK_CONTENT_DIR));
-  Yard y;
+  Yards y;
   for (int level = 1; level <= 9; ++level) {
     std::string name = "Level_" + std::to_string(level);
     if (!e.scenes().LoadScene(name, LoadSceneMode::Single)) {
@@ -47,23 +50,32 @@ Yard BuildLevels(int scale) {
       y.zeroId |= f->Id() == 0;
       y.ids.insert(f->Id());
     }
+    GameObject* slab = e.Find("Ground/Slab");
+    GameObject* extra = e.Find("Ground/ExtraWrecks");
+    if (!slab || !extra) continue;
+    const float half = std::max(slab->transform().localScale().x, slab->transform().localScale().z) / 2;
+    for (Frag* f : extra->GetComponentsInChildren<Frag>(true)) {
+      const Vec3 at = f->transform().position();
+      y.extraInsideFence += std::max(std::abs(at.x), std::abs(at.z)) < half;
+    }
   }
   return y;
 }
 
-TEST(FragScale, LevelsCarryAboutThatManyTimesTheirFragsWithDistinctIds) {
-  const Yard plain = BuildLevels(1);
+TEST(FragScale, LevelsCarryThatManyTimesTheirFragsOutsideTheFenceWithDistinctIds) {
+  constexpr int kScale = 16;
+  const Yards plain = BuildLevels(1);
   ASSERT_EQ(plain.frags.size(), 9u);
-  for (int scale : {4, 16}) {
-    const Yard crowded = BuildLevels(scale);
-    for (auto [level, n] : plain.frags) {
-      const double ratio = static_cast<double>(crowded.frags.at(level)) / static_cast<double>(n);
-      EXPECT_GT(ratio, 0.75 * scale) << "level " << level << " at x" << scale;
-      EXPECT_LT(ratio, 1.3 * scale) << "level " << level << " at x" << scale;
-    }
-    EXPECT_FALSE(crowded.zeroId) << "x" << scale;
-    EXPECT_EQ(crowded.ids.size(), crowded.total) << "x" << scale << ": some frag ids are used twice";
+  const Yards crowded = BuildLevels(kScale);
+  for (auto [level, n] : plain.frags) {
+    // Whole wrecks are added until the count is reached, so it overshoots by less than one.
+    const double ratio = static_cast<double>(crowded.frags.at(level)) / static_cast<double>(n);
+    EXPECT_GE(ratio, kScale) << "level " << level;
+    EXPECT_LT(ratio, kScale + 0.5) << "level " << level;
   }
+  EXPECT_EQ(crowded.extraInsideFence, 0);
+  EXPECT_FALSE(crowded.zeroId);
+  EXPECT_EQ(crowded.ids.size(), crowded.total) << "some frag ids are used twice";
 }
 
 }  // namespace
