@@ -172,7 +172,8 @@ Without a display (or with --headless) the game runs without a window.
   --level N             start in level N, skipping the road map
   --levels N            stop after passing N levels
   --seconds S           stop after S simulated seconds
-  --frag-scale N        junk cars carry N times their frags, from 1 to 64 (for benchmarks)
+  --frag-scale N        park wrecks outside each yard's fence until it holds N times
+                        its frags, N from 1 to 64 (for benchmarks)
   --report FILE         write a JSON report of the run to FILE
   --screenshot FILE     render, write a PNG of the window to FILE and exit
   --frames N            frames to render before the screenshot (default 3)

@@ -17,7 +17,7 @@ struct Options {
   int level = 0;             // 0: start on the road map as a player would
   int levels = 0;            // 0: no limit
   double seconds = 0;        // 0: no limit (simulated seconds)
-  int fragScale = 1;         // junk cars carry this many times their frags
+  int fragScale = 1;         // each yard holds this many times its frags (extra wrecks)
   std::string report;        // JSON report path, empty for none
   std::string screenshot;    // PNG path, empty for none
   int frames = 0;            // frames to render before the screenshot

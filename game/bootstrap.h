@@ -11,7 +11,7 @@ struct GameConfig {
   std::string dataDir;     // folder with the saved progress
   int startLevel = 0;      // 0: begin on the road map
   bool autoplay = false;
-  int fragScale = 1;       // junk cars carry this many times their frags (crowded-yard benchmarks)
+  int fragScale = 1;       // each yard holds this many times its frags (crowded-yard benchmarks)
 };
 
 /// Registers everything the game needs; call once, before loading the first scene.
