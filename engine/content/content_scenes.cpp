@@ -60,15 +60,20 @@ bool IsSafeName(const std::string& name) {
   return name.find('\\') == std::string::npos;
 }
 
+// One transform number. Out-of-range literals (1e999) parse as infinity and 1e300 would
+// become one as a float; a transform must stay finite.
+bool ReadCoordinate(const json& v, float* out) {
+  if (!v.is_number()) return false;
+  double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > 1e9) return false;
+  *out = static_cast<float>(d);
+  return true;
+}
+
 bool ReadVec3(const json& v, Vec3* out) {
   if (!v.is_array() || v.size() != 3) return false;
-  for (int i = 0; i < 3; ++i) {
-    if (!v[i].is_number()) return false;
-    double d = v[i].get<double>();
-    // Out-of-range literals (1e999) parse as infinity; a transform must stay finite.
-    if (!std::isfinite(d) || std::fabs(d) > 1e9) return false;
-    (*out)[i] = static_cast<float>(d);
-  }
+  for (int i = 0; i < 3; ++i)
+    if (!ReadCoordinate(v[i], &(*out)[i])) return false;
   return true;
 }
 
@@ -141,8 +146,9 @@ class Builder {
     }
     if (j.contains("scale")) {
       const json& s = j["scale"];
-      if (s.is_number() && std::isfinite(s.get<double>())) {
-        e.scale = Vec3(s.get<float>());
+      float uniform = 1;
+      if (ReadCoordinate(s, &uniform)) {
+        e.scale = Vec3(uniform);
       } else if (ReadVec3(s, &v)) {
         e.scale = v;
       } else {
@@ -318,15 +324,25 @@ std::optional<nlohmann::json> ReadSceneFile(const std::string& path, std::string
              " bytes)";
     return std::nullopt;
   }
-  auto doc = Json::Parse(*text, path, error);
+  return ParseSceneText(*text, path, error, limits);
+}
+
+std::optional<nlohmann::json> ParseSceneText(std::string_view text, const std::string& fileName, std::string* error,
+                                             const Limits& limits) {
+  // Files::ReadAll has refused a large file already; text from elsewhere gets the same bound.
+  if (text.size() > limits.maxFileBytes) {
+    *error = fileName + ": larger than " + std::to_string(limits.maxFileBytes) + " bytes";
+    return std::nullopt;
+  }
+  auto doc = Json::Parse(text, fileName, error);
   if (!doc) return std::nullopt;
   if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
-    *error = path + ": no \"objects\" array";
+    *error = fileName + ": no \"objects\" array";
     return std::nullopt;
   }
   for (auto& [key, value] : doc->items())
     if (key != "objects" && (key.empty() || key[0] != '_'))
-      Log::Warn(path, ": unknown key \"", key, "\" is ignored");
+      Log::Warn(fileName, ": unknown key \"", key, "\" is ignored");
   return doc;
 }
 
@@ -369,15 +385,27 @@ void Install(Engine& engine, const std::string& contentDir, Limits limits) {
 
 // The scene list ------------------------------------------------------------------------------
 std::optional<std::vector<std::string>> ReadSceneList(const std::string& path, const Limits& limits) {
+  if (!Files::Exists(path)) {
+    Log::Error(path, ": file not found; the scene list is not changed");
+    return std::nullopt;
+  }
+  auto text = Files::ReadAll(path, limits.maxFileBytes);
+  if (!text) {
+    Log::Error(path, ": cannot be read; the scene list is not changed");
+    return std::nullopt;
+  }
+  return ParseSceneList(*text, path, limits);
+}
+
+std::optional<std::vector<std::string>> ParseSceneList(std::string_view text, const std::string& fileName,
+                                                       const Limits& limits) {
   auto fail = [&](const std::string& why) {
-    Log::Error(path, ": ", why, "; the scene list is not changed");
+    Log::Error(fileName, ": ", why, "; the scene list is not changed");
     return std::nullopt;
   };
-  if (!Files::Exists(path)) return fail("file not found");
-  auto text = Files::ReadAll(path, limits.maxFileBytes);
-  if (!text) return fail("cannot be read");
+  if (text.size() > limits.maxFileBytes) return fail("larger than " + std::to_string(limits.maxFileBytes) + " bytes");
   std::string error;
-  auto doc = Json::Parse(*text, path, &error);
+  auto doc = Json::Parse(text, fileName, &error);
   if (!doc) {
     Log::Error(error, "; the scene list is not changed");
     return std::nullopt;
@@ -389,7 +417,7 @@ std::optional<std::vector<std::string>> ReadSceneList(const std::string& path, c
   std::vector<std::string> names;
   for (size_t i = 0; i < doc->size(); ++i) {
     const json& n = (*doc)[i];
-    std::string where = path + ": [" + std::to_string(i) + "]: ";
+    std::string where = fileName + ": [" + std::to_string(i) + "]: ";
     if (!n.is_string() || !IsSafeName(n.get<std::string>())) {
       Log::Error(where, "must be a scene name (a non-empty string); skipped");
       continue;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -41,6 +42,10 @@ std::string ScenePath(const std::string& contentDir, const std::string& sceneNam
 
 /// Reads and checks a scene file; nullopt with `error` set ("<file>: ...") when unusable.
 std::optional<nlohmann::json> ReadSceneFile(const std::string& path, std::string* error, const Limits& limits = {});
+/// Checks the text of a scene file named `fileName` as ReadSceneFile does once it has the bytes
+/// (size, JSON, the "objects" array); nullopt with `error` set ("<file>: ...") when unusable.
+std::optional<nlohmann::json> ParseSceneText(std::string_view text, const std::string& fileName, std::string* error,
+                                             const Limits& limits = {});
 
 /// Builds the objects of a scene document in the active scene (under `parent` if given).
 /// Bad entries are skipped with a logged message naming the file and the entry.
@@ -50,6 +55,9 @@ BuildReport Build(Engine& engine, const nlohmann::json& document, const std::str
 /// Reads a scene list file (a JSON array of scene names). Bad entries are skipped with a
 /// message; nullopt (logged) when the file is missing, invalid or names no scene.
 std::optional<std::vector<std::string>> ReadSceneList(const std::string& path, const Limits& limits = {});
+/// The names of a scene list text from the file `fileName`, checked and logged as ReadSceneList does.
+std::optional<std::vector<std::string>> ParseSceneList(std::string_view text, const std::string& fileName,
+                                                       const Limits& limits = {});
 
 /// Sets the engine's scene list from <contentDir>/scenes/list.json. On failure the list
 /// is left as it was and false is returned.

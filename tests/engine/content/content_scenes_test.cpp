@@ -208,6 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ": objects[6]: unknown key \"postion\"", ": objects[7]: an entry cannot have both",
                     ": objects[8]: prefab must be a prefab name", ": objects[9]: must be an object"},
                    {"A", "B"}},
+        // Found by fuzz_content_scene: a single scale number beyond a float became an infinite scale.
+        BrokenCase{"ScaleBeyondAFloat", std::string(R"({"objects": [{"prefab": "Crate", "scale": 1e300}, )") + kTwoGood + "]}",
+                   false, {": objects[0]: scale must be a number or 3 numbers"}, {"A", "B"}},
         BrokenCase{"TooDeepChildren", "{\"objects\": [" + Nest(40) + ", {\"name\": \"After\"}]}", false,
                    {": objects[0]" + [] {
                       std::string s;
