@@ -131,7 +131,18 @@ bool ReadFloat(const nlohmann::json& obj, const char* key, float& v, std::string
     why = std::string("\"") + key + "\" is not a number";
     return false;
   }
-  v = it->get<float>();
+  // A number beyond a float ("1e39") would put the frag at infinity and poison the level's
+  // physics; the writer never produces one, so the file is damaged. The writer's shortest
+  // text of the largest float ("3.4028235e+38") is a little above it as a double and still
+  // rounds to it.
+  const double d = it->get<double>();
+  constexpr double kMax = std::numeric_limits<float>::max();
+  const double roundsToMax = kMax + std::ldexp(1.0, 103);  // half a float step above the largest float
+  if (!std::isfinite(d) || std::fabs(d) >= roundsToMax) {
+    why = std::string("\"") + key + "\" is out of range";
+    return false;
+  }
+  v = std::fabs(d) > kMax ? static_cast<float>(std::copysign(kMax, d)) : static_cast<float>(d);
   return true;
 }
 

@@ -238,6 +238,9 @@ TEST_F(FragFileTest, DamagedFilesAreSetAsideWithOneLineAndTheLevelStartsEmpty) {
       {"State out of range", Stream(R"({"Items":[{"Id":1,"State":3}]})")},
       {"Position not an object", Stream(R"({"Items":[{"Id":1,"Position":[1,2,3]}]})")},
       {"coordinate not a number", Stream(R"({"Items":[{"Id":1,"Rotation":{"x":null}}]})")},
+      // Found by fuzz_frag_file: numbers beyond a float would put the frag at infinity.
+      {"coordinate beyond a float", Stream(R"({"Items":[{"Id":9,"Position":{"z":3,"y":2.3e42,"x":1}}]})")},
+      {"coordinate beyond a double", Stream(R"({"Items":[{"Id":9,"Rotation":{"w":-1e999}}]})")},
       // Whole records in the game's own compact layout with one bad value.
       {"compact State out of range", Compact("1", "1.0", "3")},
       {"compact Id beyond int32", Compact("2147483648", "1.0", "0")},
@@ -305,7 +308,9 @@ TEST(FragJsonTest, NonFiniteCoordinatesAreWrittenAsZero) {
 }
 
 TEST(FragJsonTest, PrettyPrintReadsBackTheSame) {
-  const std::vector<FragSaveData> items = {{1, Vec3(1, 2, 3), Euler(0, 45, 0), FragSaveState::inBag}};
+  const float big = std::numeric_limits<float>::max();  // its shortest text is a bit above it as a double
+  const std::vector<FragSaveData> items = {{1, Vec3(1, 2, 3), Euler(0, 45, 0), FragSaveState::inBag},
+                                           {2, Vec3(big, -big, 3.4e38f), QuatIdentity(), FragSaveState::idle}};
   const std::string pretty = JsonHelper::ToJson(items, true);
   EXPECT_NE(pretty.find('\n'), std::string::npos);
   auto back = JsonHelper::FromJson(pretty);
