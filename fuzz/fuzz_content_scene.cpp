@@ -1,0 +1,130 @@
+// Fuzzes the content scene reader: a scene file's text is checked, then built into a fresh
+// engine with a few prefabs (includes resolve in a small content folder made at start), and
+// the same text read as a scene list. Bounded limits keep each run short.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "engine/content/content_scenes.h"
+#include "engine/core/log.h"
+
+namespace {
+
+using namespace junk;
+
+std::string gContentDir;
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "fuzz_content_scene: %s\n", what);
+  std::abort();
+}
+
+ContentScenes::Limits FuzzLimits() {
+  ContentScenes::Limits l;
+  l.maxObjects = 2000;
+  l.maxGridCopies = 500;
+  l.maxFileBytes = 1u << 20;
+  l.maxListedScenes = 200;
+  return l;
+}
+
+// A name that stays under scenes/: relative, without a ".." part.
+bool InsideScenes(const std::string& name) {
+  if (name.empty() || name.front() == '/') return false;
+  const std::string wrapped = "/" + name + "/";
+  return wrapped.find("/../") == std::string::npos;
+}
+
+void WriteFile(const std::filesystem::path& p, const char* text) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// A content folder with scenes an input can include: a good one, one that includes itself and
+// a pair that include each other.
+void MakeContentDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "junk-fuzz-content-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) Fail("cannot make a scratch content folder");
+  gContentDir = tmpl;
+  const std::filesystem::path scenes = std::filesystem::path(gContentDir) / "scenes";
+  WriteFile(scenes / "Props" / "Fence.json",
+            R"({"objects": [{"prefab": "Crate", "name": "Post1"}, {"prefab": "Crate", "name": "Post2", "position": [4, 0, 0]}]})");
+  WriteFile(scenes / "Loop.json", R"({"objects": [{"include": "Loop"}]})");
+  WriteFile(scenes / "A.json", R"({"objects": [{"include": "B"}]})");
+  WriteFile(scenes / "B.json", R"({"objects": [{"include": "A"}, {"prefab": "Crate"}]})");
+}
+
+void RegisterPrefabs(Engine& engine) {
+  // Stand-ins under the names the shipped levels use, so real level files reach past the
+  // prefab check; each reads its params the way the game's prefabs do (a wrong type throws).
+  for (const char* name : {"Crate", "Ground", "Truck", "Merchant", "JunkCar", "Junk", "Gem", "Sun"}) {
+    engine.RegisterPrefab(name, [&engine, name](Transform* parent, const nlohmann::json& params) {
+      const int seed = params.value("seed", 0);
+      GameObject* go = engine.CreateObject(name, parent);
+      if (seed) go->setName(std::string(name) + std::to_string(seed));
+      if (params.contains("child")) engine.CreateObject("Part", &go->transform());
+      return go;
+    });
+  }
+  engine.RegisterPrefab("Broken", [](Transform*, const nlohmann::json&) -> GameObject* {
+    throw std::runtime_error("no mesh");
+  });
+  engine.RegisterPrefab("Nothing", [](Transform*, const nlohmann::json&) -> GameObject* { return nullptr; });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Log::SetSink([](LogLevel, const std::string&) {});
+  MakeContentDir();
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(gContentDir, ec);
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const ContentScenes::Limits limits = FuzzLimits();
+
+  if (auto names = ContentScenes::ParseSceneList(text, "list.json", limits)) {
+    if (names->empty() || names->size() > limits.maxListedScenes) Fail("an accepted scene list of a bad size");
+    for (const std::string& n : *names)
+      if (!InsideScenes(n)) Fail("a scene name that leaves scenes/ listed");
+  }
+
+  std::string error;
+  std::optional<nlohmann::json> doc = ContentScenes::ParseSceneText(text, "fuzz.json", &error, limits);
+  if (!doc) {
+    if (error.empty()) Fail("a scene text refused without a reason");
+    return 0;
+  }
+  Engine engine;
+  RegisterPrefabs(engine);
+  Scene* scene = engine.scenes().CreateScene("Fuzz");
+  engine.scenes().SetActiveScene(scene);
+  ContentScenes::BuildReport report = ContentScenes::Build(engine, *doc, "fuzz.json", gContentDir, nullptr, limits);
+  if (report.objects > limits.maxObjects) Fail("more objects than the limit");
+  if (engine.ObjectCount() > limits.maxObjects) Fail("the engine holds more objects than the limit");
+  // Whatever the file says, what it builds stands at a finite place, turn and size.
+  for (GameObject* go : engine.AllObjects()) {
+    const Transform& t = go->transform();
+    const Quat& q = t.localRotation();
+    const float v[] = {t.localPosition().x, t.localPosition().y, t.localPosition().z, q.x, q.y, q.z, q.w,
+                       t.localScale().x,    t.localScale().y,    t.localScale().z};
+    for (float f : v)
+      if (!std::isfinite(f)) Fail("an object built with a non-finite transform");
+  }
+  // A frame runs the new objects' Start and the deferred destruction, as a loaded level would.
+  engine.StepFrames(1, 1.f / 60.f);
+  return 0;
+}
