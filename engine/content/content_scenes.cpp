@@ -32,14 +32,19 @@
 // A bad entry is skipped (with its children) and reported as
 //   <file>: objects[3].children[0]: unknown prefab "Fragg"
 // and the rest of the file still loads. Nesting, includes, grid copies and the object count
-// are bounded (see Limits), so no file can hang the game or exhaust its memory.
+// are bounded (see Limits), so no file can hang the game or exhaust its memory. Each entry is
+// read and each included file parsed once per load, and a bad entry is reported once, however
+// often grid copies and includes meet it.
 #include "engine/content/content_scenes.h"
 
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/store/files.h"
@@ -86,9 +91,17 @@ struct Entry {
   std::optional<int> layer;
   const json* params = nullptr;
   const json* children = nullptr;
+  const json* node = nullptr;  // the entry itself
   int gridCount[3] = {1, 1, 1};
   Vec3 gridStep{0, 0, 0};
   bool grid = false;
+};
+
+// What reading one entry gave. A grid repeats its children and a file may be included many
+// times, so each entry of a document is read once per load and its outcome kept.
+struct Parsed {
+  Entry entry;
+  std::string error;  // empty when the entry is usable
 };
 
 class Builder {
@@ -110,6 +123,21 @@ class Builder {
     std::string line = file + ": " + where + ": " + message;
     Log::Error(line);
     report.errors.push_back(std::move(line));
+  }
+
+  // A problem with the entry `node`: reported the first time it is met, so the copies of a grid
+  // or the includes of one file do not repeat the same line.
+  void ErrorOnce(const json& node, const std::string& file, const std::string& where, const std::string& message) {
+    if (reported_.insert(&node).second) Error(file, where, message);
+  }
+
+  // A bad entry was met (again). Skipping costs nothing in objects, so a grid over a long list
+  // of bad children is stopped by this count instead.
+  void Skip(const json& node, const std::string& file, const std::string& where, const std::string& message) {
+    ErrorOnce(node, file, where, message);
+    if (++skipped_ <= limits_.maxSkippedEntries || full_) return;
+    Error(file, where, "more than " + std::to_string(limits_.maxSkippedEntries) + " bad entries; the rest is skipped");
+    full_ = true;
   }
 
   // Fills `e`; returns the reason the entry is unusable, empty when it is fine.
@@ -228,14 +256,20 @@ class Builder {
 
   void BuildEntry(const json& j, const std::string& file, const std::string& where, Transform* parent, int depth) {
     if (depth > limits_.maxChildDepth) {
-      Error(file, where, "children nested deeper than " + std::to_string(limits_.maxChildDepth) + " levels");
+      Skip(j, file, where, "children nested deeper than " + std::to_string(limits_.maxChildDepth) + " levels");
       return;
     }
-    Entry e;
-    if (std::string why = Parse(j, e); !why.empty()) {
-      Error(file, where, why);
+    auto [it, fresh] = parsed_.try_emplace(&j);
+    Parsed& p = it->second;  // stays put while the map grows
+    if (fresh) {
+      p.error = Parse(j, p.entry);
+      p.entry.node = &j;
+    }
+    if (!p.error.empty()) {
+      Skip(j, file, where, p.error);
       return;
     }
+    const Entry& e = p.entry;
     int n = 0;
     for (int z = 0; z < e.gridCount[2]; ++z)
       for (int y = 0; y < e.gridCount[1]; ++y)
@@ -253,14 +287,14 @@ class Builder {
       try {
         go = engine_.Instantiate(e.prefab, e.params ? *e.params : kNoParams, parent);
       } catch (const std::exception& ex) {
-        Error(file, where, "prefab \"" + e.prefab + "\" failed: " + ex.what());
+        ErrorOnce(*e.node, file, where, "prefab \"" + e.prefab + "\" failed: " + ex.what());
         return;
       } catch (...) {
-        Error(file, where, "prefab \"" + e.prefab + "\" failed");
+        ErrorOnce(*e.node, file, where, "prefab \"" + e.prefab + "\" failed");
         return;
       }
       if (!go) {
-        Error(file, where, "prefab \"" + e.prefab + "\" built nothing");
+        ErrorOnce(*e.node, file, where, "prefab \"" + e.prefab + "\" built nothing");
         return;
       }
     } else {
@@ -274,37 +308,51 @@ class Builder {
     if (e.scale) t.setLocalScale(*e.scale);
     if (e.hasTag) go->setTag(e.tag);
     if (e.layer) go->setLayer(*e.layer);
-    if (!e.include.empty()) BuildInclude(e.include, file, where, &t);
+    if (!e.include.empty()) BuildInclude(*e.node, e.include, file, where, &t);
     if (e.children) BuildList(*e.children, file, where + ".children", &t, depth + 1);
     // Deactivated last: the whole tree is built before anything decides to sleep.
     if (e.active && !*e.active) go->SetActive(false);
   }
 
-  void BuildInclude(const std::string& name, const std::string& file, const std::string& where, Transform* parent) {
+  void BuildInclude(const json& node, const std::string& name, const std::string& file, const std::string& where,
+                    Transform* parent) {
     std::string path = ScenePath(contentDir_, name);
     if (std::find(includeStack.begin(), includeStack.end(), path) != includeStack.end()) {
-      Error(file, where, "include \"" + name + "\" includes itself");
+      ErrorOnce(node, file, where, "include \"" + name + "\" includes itself");
       return;
     }
     if (static_cast<int>(includeStack.size()) > limits_.maxIncludeDepth) {
-      Error(file, where, "includes nested deeper than " + std::to_string(limits_.maxIncludeDepth) + " levels");
+      ErrorOnce(node, file, where, "includes nested deeper than " + std::to_string(limits_.maxIncludeDepth) + " levels");
       return;
     }
-    std::string error;
-    auto doc = ReadSceneFile(path, &error, limits_);
-    if (!doc) {
-      Error(file, where, "include \"" + name + "\": " + error);
+    // Each included file is read once per load, however many entries include it.
+    auto [it, fresh] = included_.try_emplace(path);
+    Included& inc = it->second;
+    if (fresh) {
+      if (auto doc = ReadSceneFile(path, &inc.error, limits_)) inc.doc = std::make_unique<json>(std::move(*doc));
+    }
+    if (!inc.doc) {
+      ErrorOnce(node, file, where, "include \"" + name + "\": " + inc.error);
       return;
     }
     includeStack.push_back(path);
-    BuildList((*doc)["objects"], path, "objects", parent, 0);
+    BuildList((*inc.doc)["objects"], path, "objects", parent, 0);
     includeStack.pop_back();
   }
+
+  struct Included {
+    std::unique_ptr<json> doc;  // null when the file is unusable
+    std::string error;
+  };
 
   Engine& engine_;
   std::string contentDir_;
   Limits limits_;
   bool full_ = false;
+  size_t skipped_ = 0;
+  std::unordered_map<const json*, Parsed> parsed_;
+  std::unordered_set<const json*> reported_;
+  std::map<std::string, Included> included_;
 };
 
 }  // namespace

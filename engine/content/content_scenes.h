@@ -23,6 +23,7 @@ struct Limits {
   size_t maxGridCopies = 10000;  // copies made by one "grid"
   size_t maxFileBytes = 16u << 20;
   size_t maxListedScenes = 1000;
+  size_t maxSkippedEntries = 10000;  // bad entries met by one load, each grid copy's visit counted
 };
 
 /// What one Build made, and the messages of the entries it skipped.

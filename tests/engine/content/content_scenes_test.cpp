@@ -264,6 +264,55 @@ TEST_F(ContentSceneTest, TheObjectBudgetStopsAFileThatMakesTooMuch) {
   EXPECT_EQ(r.errors[0], "big.json: objects[0]: more than 10 objects; the rest is skipped");
 }
 
+// Copies and includes meet the same entries again: each bad one is reported once, and a grid
+// over a long list of bad children stops at the skip budget instead of working through it.
+TEST_F(ContentSceneTest, RepeatedBadEntriesAreReportedOnceAndBounded) {
+  Write("scenes/Post.json", R"({"junk": 1, "objects": [{"prefab": "Crate"}, {"prefab": "Fragg"}]})");
+  struct Case {
+    const char* name;
+    std::string doc;
+    size_t maxSkipped;
+    size_t objects;
+    std::vector<std::string> errors;  // each error line ends with one of these, in order
+  };
+  std::string twentyBad;
+  for (int i = 0; i < 20; ++i) twentyBad += i ? ", 7" : "7";
+  const Case cases[] = {
+      {"a bad child of a grid", R"({"objects": [{"name": "G", "grid": {"count": 3, "step": [1, 0, 0]},
+                                   "children": [{"prefab": "Fragg"}, {"prefab": "Crate"}]}]})",
+       100, 6, {"objects[0].children[0]: unknown prefab \"Fragg\""}},
+      {"a failing prefab in a grid", R"({"objects": [{"prefab": "Broken", "grid": {"count": 4, "step": [1, 0, 0]}}]})",
+       100, 4, {"objects[0]: prefab \"Broken\" failed: no mesh"}},
+      {"one file included by every copy", R"({"objects": [{"include": "Post", "grid": {"count": 5, "step": [1, 0, 0]}},
+                                            {"include": "Post"}]})",
+       100, 6 * 2, {"objects[1]: unknown prefab \"Fragg\""}},
+      {"a grid over many bad children",
+       R"({"objects": [{"name": "G", "grid": {"count": 10, "step": [1, 0, 0]}, "children": [)" + twentyBad + "]}]}",
+       100, 6,  // five copies meet 100 bad entries; the sixth meets the 101st
+       [] {
+         std::vector<std::string> e;
+         for (int i = 0; i < 20; ++i) e.push_back("objects[0].children[" + std::to_string(i) + "]: must be an object");
+         e.push_back("objects[0].children[0]: more than 100 bad entries; the rest is skipped");
+         return e;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContentScenes::Limits limits;
+    limits.maxSkippedEntries = c.maxSkipped;
+    LogCapture log;
+    Scene* s = Scenes().CreateScene(c.name);
+    Scenes().SetActiveScene(s);
+    ContentScenes::BuildReport r = ContentScenes::Build(*engine, nlohmann::json::parse(c.doc), "x.json", dir, nullptr, limits);
+    EXPECT_EQ(r.objects, c.objects);
+    ASSERT_EQ(r.errors.size(), c.errors.size()) << log.All();
+    for (size_t i = 0; i < c.errors.size(); ++i)
+      EXPECT_TRUE(r.errors[i].ends_with(c.errors[i])) << r.errors[i] << "\nwanted: " << c.errors[i];
+    EXPECT_EQ(log.Count({"unknown key \"junk\" is ignored"}), std::string(c.name).find("included") != std::string::npos)
+        << "an included file is read once per load";
+  }
+}
+
 // The scene list --------------------------------------------------------------------------------
 TEST_F(ContentSceneTest, SceneListFileSetsTheList) {
   ASSERT_TRUE(ContentScenes::LoadSceneList(*engine, kFixtures));
