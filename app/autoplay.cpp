@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/input/input.h"
@@ -78,11 +79,13 @@ GameObject* AutoplayBot::PickGoal(const Vec3& from) {
       return g;
     }
   }
-  // Far from everything: look over the whole level (rare, so the scan is fine).
+  // Far from everything: look over the whole level (rare, so the scan is fine). Frags left
+  // lying far away (a restored level) count too while the trunk has room.
   GameObject* best = nullptr;
   float bestD = std::numeric_limits<float>::max();
   for (Frag* f : engine().FindObjectsOfType<Frag>()) {
-    if (!f->CompareTag(FragTags::kGround) || Ignored(&f->gameObject())) continue;
+    const bool wanted = f->CompareTag(FragTags::kGround) || (room && f->CompareTag(FragTags::kCollect));
+    if (!wanted || Ignored(&f->gameObject())) continue;
     float d = FlatDistance(f->transform().position(), from);
     if (d < bestD) {
       bestD = d;
@@ -285,11 +288,19 @@ void AutoplayBot::BeginFrame() {
   const bool lying = goal_->CompareTag(FragTags::kCollect);
   if (FlatDistance(goal_->transform().position(), pos) < (lying ? 2.5f : 3.f)) {
     if (closeSince_ < 0) closeSince_ = now;
-    if (now - closeSince_ > (lying ? 1.5 : 6.0)) {
+    const double close = now - closeSince_;
+    if (close > (lying ? 2.2 : 6.0)) {
       ignored_.emplace_back(goal_, now + (lying ? 6.0 : 30.0));
       goal_.Reset();
       closeSince_ = -1;
       nextPick_ = now;
+      return;
+    }
+    if (lying && close > 0.6 && close < 1.4) {
+      // The trunk trails behind the player, so walking at a frag that lies against a wreck
+      // never reaches it: turning round swings the trunk over it.
+      nextPick_ = std::max(nextPick_, closeSince_ + 1.4);
+      WalkTo(pos, pos + (pos - goal_->transform().position()));
       return;
     }
   } else {

@@ -17,6 +17,9 @@ class Image;
 struct GameStart : EngineSystem {
   using EngineSystem::EngineSystem;
   int level = 0;  // 0: the saved level number, reached over the road map
+  /// True until the run's first road-map visit has started: that visit shows the car at the
+  /// level to play instead of driving it on from the last one.
+  bool firstRoadMap = true;
 };
 
 /// The kind of content scene beside the main scene.

@@ -343,7 +343,6 @@ void RM_UI::BlureAnim(bool rotToLeft) {
 
 // RM_Manager ---------------------------------------------------------------------------------
 
-bool RM_Manager::firstLoad = true;
 Ref<RM_Manager> RM_Manager::instance_;
 
 RM_Manager* RM_Manager::Instance() {
@@ -378,6 +377,8 @@ RM_LevelPoint* RM_Manager::PointOf(const Ref<RM_LevelStageMap>& map, int i) cons
 void RM_Manager::Start() {
   if (!instance_) instance_ = this;
   // Creation: which level the map is about and the pieces around it.
+  GameStart& run = engine().Get<GameStart>();
+  const bool firstLoad = run.firstRoadMap;
   level = LevelLoader::Level() - (firstLoad ? 0 : 1);
   stage = (level - 1) / 3;
   if (level > LevelLoader::MaxLevel)
@@ -398,7 +399,7 @@ void RM_Manager::Start() {
     FirstLoad();
   else
     GoNextLevel();
-  firstLoad = false;
+  run.firstRoadMap = false;
 }
 
 void RM_Manager::SpownDefaultLocation() {

@@ -135,9 +135,6 @@ class RM_Manager : public Component {
  public:
   /// The road map of the loaded scene, found lazily.
   static RM_Manager* Instance();
-  /// True until the first road-map visit of the run has started.
-  static bool firstLoad;
-
   Ref<RM_Car> car;
   Ref<RM_UI> ui;
   Ref<VirtualCamera> mainVCamera, zoomVCamera;

@@ -35,9 +35,6 @@ void Grow(Vec3& lo, Vec3& hi, const Mat4& m, const Vec3& size) {
     hi = glm::max(hi, w);
   }
 }
-// The level's remaining-frag count lives in the game coordinator; it takes this frag once
-// its frag counting lands there.
-void CountRemovedFrag() {}
 }  // namespace
 
 Bounds RendererBounds(const MeshRenderer& r) {
@@ -229,7 +226,8 @@ void Frag::LoadData() {
   if (data.State == FragSaveState::delete_) {
     engine().Destroy(&gameObject());
     // Sold before the restart: the level's remaining count must still lose it.
-    if (!willRemoved_) CountRemovedFrag();
+    if (!willRemoved_)
+      if (GameManager* gm = GameManager::Instance()) gm->OnRemoveFrag(this);
     return;
   }
   if (ScrapeFragManager* m = scrapeFragManag.Get()) {

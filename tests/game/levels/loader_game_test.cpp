@@ -21,14 +21,9 @@ class LoaderInGame : public EngineTest {
     GameConfig cfg;
     cfg.contentDir = JUNK_CONTENT_DIR;
     InstallGame(E(), cfg);
-    RM_Manager::firstLoad = true;
     ASSERT_NE(E().scenes().LoadScene(kMainScene, LoadSceneMode::Single), nullptr);
     loader = LevelLoader::Instance();
     ASSERT_NE(loader, nullptr);
-  }
-  void TearDown() override {
-    RM_Manager::firstLoad = true;
-    EngineTest::TearDown();
   }
   bool Loaded(const std::string& name) { return E().scenes().GetSceneByName(name) != nullptr; }
   bool PlayerShown() {

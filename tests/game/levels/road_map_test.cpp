@@ -25,15 +25,11 @@ class RoadMap : public EngineTest {
     for (int i = 1; i <= 9; ++i) E().scenes().RegisterBuilder("Level_" + std::to_string(i), [](Scene&) {});
     loader = E().Instantiate("LevelLoader")->GetComponent<LevelLoader>();
   }
-  void TearDown() override {
-    RM_Manager::firstLoad = true;
-    EngineTest::TearDown();
-  }
 
   // Opens the road map as the game does with the level number `level` saved.
   RM_Manager* Visit(int level, bool first) {
     Prefs::SetInt("level", level);
-    RM_Manager::firstLoad = first;
+    E().Get<GameStart>().firstRoadMap = first;
     loader->LoadRoadMap();
     E().StepSeconds(1.1f);  // black, switched, built
     RM_Manager* rm = E().FindObjectOfType<RM_Manager>();
@@ -86,7 +82,7 @@ TEST_F(RoadMap, FixedPiecesAndCarPlaceForEachStage) {
 TEST_F(RoadMap, FirstVisitShowsTheCarThenLoadsThePointsLevel) {
   RM_Manager* rm = Visit(5, true);
   ASSERT_NE(rm, nullptr);
-  EXPECT_FALSE(RM_Manager::firstLoad);
+  EXPECT_FALSE(E().Get<GameStart>().firstRoadMap);
   RM_LevelPoint* here = rm->thisStageMap->levelPoins[1].Get();
   EXPECT_EQ(rm->CurrentPoint(), here);
   EXPECT_EQ(here->level, 5);

@@ -1,0 +1,165 @@
+// Whole runs of the headless game with the autoplay bot, on the shipped content and a fresh
+// data folder: the bot passes the first levels, and a run stopped in the middle of a level
+// and started again on the same folder goes on from exactly where it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "app/session.h"
+#include "engine/store/prefs.h"
+#include "game/core/game_manager.h"
+#include "game/core/run_stats.h"
+#include "game/economy/merchant.h"
+#include "game/economy/upgrade_item.h"
+#include "game/levels/level_loader.h"
+#include "game/storage/frag.h"
+#include "game/storage/frag_save.h"
+#include "game/storage/frag_storage.h"
+
+namespace junk::app {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kDt = 1.f / 60.f;
+
+class PlayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = testing::TempDir() + "junk_e2e_" + std::to_string(getpid()) + "_" +
+          testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::unique_ptr<Session> Start(int levels) {
+    Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.levels = levels;
+    o.dataDir = dir;
+    o.contentDir = JUNK_CONTENT_DIR;
+    auto s = std::make_unique<Session>(o);
+    std::string error;
+    EXPECT_TRUE(s->Init(error)) << error;
+    return s;
+  }
+  /// Steps until `done` holds or the session's own stop condition, at most `seconds`.
+  static bool RunUntil(Session& s, double seconds, const std::function<bool()>& done) {
+    const double until = s.simulatedSeconds() + seconds;
+    while (s.simulatedSeconds() < until) {
+      if (done()) return true;
+      if (s.ShouldStop()) return done();
+      s.Step(kDt);
+    }
+    return done();
+  }
+  static const RunStats& Stats(Session& s) { return *s.engine().Find<RunStats>(); }
+  static bool InLevel(Session& s, int n) {
+    GameManager* gm = GameManager::Instance();
+    return gm && LevelLoader::Level() == n && s.engine().scenes().GetSceneByName("Level_" + std::to_string(n)) &&
+           gm->GetActorTr() && gm->playerData->CanMove;
+  }
+
+  std::string dir;
+};
+
+TEST_F(PlayTest, TheBotPassesTheFirstThreeLevelsFromAFreshInstall) {
+  auto s = Start(3);
+  ASSERT_TRUE(RunUntil(*s, 1800, [&] { return Stats(*s).levelsPassed >= 3; }))
+      << "passed " << Stats(*s).levelsPassed << " levels; stuck in level " << Stats(*s).currentLevel;
+  EXPECT_GT(Stats(*s).upgradesBought, 0) << "the bot spends its money on upgrades";
+  s->Quit();
+  EXPECT_EQ(Prefs::GetInt("level", 0), 4) << "the next level is saved";
+}
+
+std::string Tags(Engine& e) {
+  std::map<std::string, int> tags;
+  for (Frag* f : e.FindObjectsOfType<Frag>(true))
+    tags[f->gameObject().tag() + (f->gameObject().activeInHierarchy() ? "" : "(inactive)") + (f->GetComponent<Rigidbody>() ? "+rb" : "")]++;
+  std::string out;
+  for (auto& [t, n] : tags) out += " " + t + "=" + std::to_string(n);
+  return out;
+}
+
+/// What a restart must give back.
+struct Snapshot {
+  int level = 0;
+  float money = 0, gems = 0;
+  int groundCoins = 0;
+  std::map<std::string, int> upgrades;
+  std::vector<FragSaveData> frags;
+};
+
+Snapshot Take() {
+  Snapshot s;
+  GameManager* gm = GameManager::Instance();
+  s.level = LevelLoader::Level();
+  s.money = gm->MoneyBalance();
+  s.gems = gm->GemBalance();
+  if (Merchant* m = Engine::Current().FindObjectOfType<Merchant>()) s.groundCoins = m->Money3DCount();
+  for (auto& u : gm->upgrades)
+    if (u) s.upgrades[u->upgradeName] = u->upgradeLevel;
+  s.frags = FragSaveLoad::Records();
+  return s;
+}
+
+TEST_F(PlayTest, ARunStoppedInLevelTwoResumesWithItsMoneyUpgradesAndFragsAndTheBotFinishesIt) {
+  Snapshot before;
+  {
+    auto s = Start(0);
+    ASSERT_TRUE(RunUntil(*s, 900, [&] { return Stats(*s).levelsPassed >= 1 && InLevel(*s, 2); }));
+    // Well into level 2: frags scraped, some lying, some sold, upgrades bought.
+    const long long scraped = Stats(*s).fragsScraped, sold = Stats(*s).fragsSold;
+    ASSERT_TRUE(RunUntil(*s, 300, [&] {
+      return Stats(*s).fragsScraped > scraped + 80 && Stats(*s).fragsSold > sold + 20;
+    }));
+    before = Take();
+    s->Quit();
+    before.frags = FragSaveLoad::Records();  // as the quit wrote them
+  }
+  ASSERT_EQ(before.level, 2);
+  ASSERT_FALSE(before.frags.empty());
+  ASSERT_TRUE(fs::exists(dir + "/" + FragSaveLoad::kFileName));
+
+  auto s = Start(1);
+  ASSERT_TRUE(RunUntil(*s, 30, [&] { return InLevel(*s, 2); })) << "the run goes back into level 2";
+  RunUntil(*s, 0.5, [] { return false; });  // the frags read their records a moment after the load
+  Snapshot after = Take();
+  EXPECT_EQ(after.money, before.money);
+  EXPECT_EQ(after.gems, before.gems);
+  EXPECT_EQ(after.upgrades, before.upgrades);
+  EXPECT_EQ(after.groundCoins, before.groundCoins) << "the coins on the ground come back";
+  ASSERT_EQ(after.frags.size(), before.frags.size());
+
+  // Every frag is as it was left: sold ones gone, lying ones where they lay.
+  std::map<int32_t, Frag*> live;
+  for (Frag* f : s->engine().FindObjectsOfType<Frag>(true)) live[f->Id()] = f;
+  int lying = 0, sold = 0;
+  for (const FragSaveData& r : before.frags) {
+    SCOPED_TRACE("frag " + std::to_string(r.Id));
+    auto it = live.find(r.Id);
+    if (r.State == FragSaveState::delete_) {
+      ++sold;
+      EXPECT_TRUE(it == live.end() || it->second->gameObject().IsDestroying());
+    } else if (r.State == FragSaveState::idle) {
+      ++lying;
+      ASSERT_TRUE(it != live.end());
+      EXPECT_LT(Distance(it->second->transform().position(), r.Position), 1e-3f);
+      EXPECT_TRUE(it->second->CompareTag(FragTags::kCollect));
+    }
+  }
+  EXPECT_GT(sold, 0);
+  EXPECT_GT(lying + sold, 0);
+
+  ASSERT_TRUE(RunUntil(*s, 900, [&] { return Stats(*s).levelsPassed >= 1; }))
+      << "the bot finishes level 2; " << s->ProgressLine() << " remaining " << GameManager::Instance()->fragsRemainingCount
+      << " of " << GameManager::Instance()->startFragsCount << Tags(s->engine());
+  s->Quit();
+  EXPECT_EQ(Prefs::GetInt("level", 0), 3);
+}
+
+}  // namespace
+}  // namespace junk::app
