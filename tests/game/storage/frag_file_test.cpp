@@ -221,6 +221,8 @@ TEST_F(FragFileTest, DamagedFilesAreSetAsideWithOneLineAndTheLevelStartsEmpty) {
          return b;
        }()},
       {"length of six bytes", kPrefix + Bytes({0x80, 0x80, 0x80, 0x80, 0x80, 0x01})},
+      // A length of 2 GiB in a 30-byte file: refused before anything that size is allocated.
+      {"length far beyond the file", kPrefix + Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x07}) + "{}" + Bytes({0x0B})},
       {"bytes after the end", GoodFile() + "x"},
       {"no end record", [] {
          std::string b = GoodFile();
