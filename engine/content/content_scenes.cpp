@@ -60,6 +60,8 @@ using nlohmann::json;
 // A scene or include name: a relative path of plain names, never leaving scenes/.
 bool IsSafeName(const std::string& name) {
   if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+  // A NUL ("\u0000" in JSON) would cut the path short when the file is opened.
+  if (name.find('\0') != std::string::npos) return false;
   for (auto& part : std::filesystem::path(name))
     if (part == ".." || part == "." || part.empty()) return false;
   return name.find('\\') == std::string::npos;

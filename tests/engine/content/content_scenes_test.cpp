@@ -333,6 +333,7 @@ TEST_F(ContentSceneTest, BrokenSceneListsKeepTheOldListOrSkipBadNames) {
       {"bad names skipped", R"(["Main", 3, "", "Level_1", "Main", "../x"])", {"Main", "Level_1"},
        {"list.json: [1]: must be a scene name", "list.json: [2]: must be a scene name",
         "list.json: [4]: \"Main\" is listed twice", "list.json: [5]: must be a scene name"}},
+      {"a NUL inside a name", R"(["Main", "Level_1\u0000.bak"])", {"Main"}, {"list.json: [1]: must be a scene name"}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
