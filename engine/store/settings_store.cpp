@@ -189,8 +189,18 @@ int SettingsStore::GetInt(const std::string& key, int defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
   const int64_t* v = std::get_if<int64_t>(&it->second);
-  if (!v) return defaultValue;
+  if (!v) {
+    WarnMismatch(key, it->second, "a whole number");
+    return defaultValue;
+  }
   return static_cast<int>(std::clamp<int64_t>(*v, INT_MIN, INT_MAX));
+}
+
+void SettingsStore::WarnMismatch(const std::string& key, const Value& stored, const char* wanted) const {
+  if (!mismatchWarned_.insert(key).second) return;
+  static constexpr const char* kTypeNames[] = {"a whole number", "a decimal number", "text"};
+  Log::Warn("settings store: '", key, "' holds ", kTypeNames[stored.index()], " where ", wanted,
+            " is read; the default is used until it is saved again");
 }
 
 float SettingsStore::GetFloat(const std::string& key, float defaultValue) const {
@@ -198,6 +208,7 @@ float SettingsStore::GetFloat(const std::string& key, float defaultValue) const 
   if (it == values_.end()) return defaultValue;
   if (const double* v = std::get_if<double>(&it->second)) return static_cast<float>(*v);
   if (const int64_t* v = std::get_if<int64_t>(&it->second)) return static_cast<float>(*v);
+  WarnMismatch(key, it->second, "a number");
   return defaultValue;
 }
 
@@ -205,6 +216,7 @@ std::string SettingsStore::GetString(const std::string& key, const std::string& 
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
   if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+  WarnMismatch(key, it->second, "text");
   return defaultValue;
 }
 

@@ -4,7 +4,7 @@
 //
 // Type rules for reads: a key read with its own type gives its value; an int key read as a
 // float gives the int converted (ints are exact up to 2^24); any other mismatch gives the
-// default, like an absent key.
+// default, like an absent key, and a warning naming the key (once per key).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -72,6 +72,8 @@ class SettingsStore {
   bool WriteRow(const std::string& key);
   bool WipeRows();
   void ReportWriteFailure(const std::string& what);
+  /// Warns once per key that its stored value has another type than the read wants.
+  void WarnMismatch(const std::string& key, const Value& stored, const char* wanted) const;
 
   std::unordered_map<std::string, Value> values_;
   sqlite3* db_ = nullptr;
@@ -81,6 +83,7 @@ class SettingsStore {
   std::string path_;
   std::string movedAside_;
   std::unordered_set<std::string> unsaved_;
+  mutable std::unordered_set<std::string> mismatchWarned_;
   bool unsavedWipe_ = false;
   bool writeFailureReported_ = false;
 };

@@ -85,6 +85,15 @@ Routine LevelLoader::LoadLevelRoutine(std::string name, SceneType type) {
   co_await wait(kFadeTime);
   ChangeLevel(name, type);
   co_await WaitForLoad();
+  if (type == SceneType::level && loadSceneAsync_ && loadSceneAsync_->failed && name != kFallbackLevelScene) {
+    // A damaged or missing level file must not leave the player in an empty world: the
+    // first level's yard stands in, and the level number (the player's progress) is kept.
+    Log::Error("LevelLoader: level scene \"", name, "\" could not be loaded; playing \"", kFallbackLevelScene,
+               "\" in its place");
+    sceneName_ = kFallbackLevelScene;
+    loadSceneAsync_ = engine().scenes().LoadSceneAsync(kFallbackLevelScene, LoadSceneMode::Additive);
+    co_await WaitForLoad();
+  }
   FadeOut();
 }
 

@@ -31,6 +31,8 @@ class LevelLoader : public Component {
   static constexpr int MaxLevel = 9;
   static constexpr const char* RoadMapSceneName = "RoadMap";
   static constexpr const char* HouseSceneName = "house";
+  /// The level scene played in place of one that cannot be loaded.
+  static constexpr const char* kFallbackLevelScene = "Level_1";
   /// Shadow reach on the road map (a wide overview) and in a level.
   static constexpr float RoadMapShadowDistance = 500;
   static constexpr float LevelShadowDistance = 100;
