@@ -469,13 +469,15 @@ void GameManager::OnLevelSceneLoaded() {
 
   UpgradeAllButtonState();
   UI* ui = UI::Instance();
+  // The HUD's road-map cover (until the first touch) shows the way the player came; a level
+  // loaded some other way has no road map to show. It is asked twice: both hide routines
+  // answer the same first touch.
+  if (ui && cameFromRoadMap_) ui->ShowRoadMap(level);
   if (GetLevelStage() == LevelStage::Scrape) {
     if (ui) ui->ResetInfo(level);
     UpdateScrapeProgress();
   }
   // The notification manager wakes here once it is built.
-  // The HUD's road-map cover (until the first touch) shows the way the player came; a level
-  // loaded some other way has no road map to show.
   if (ui && cameFromRoadMap_) {
     ui->ShowRoadMap(level);
     ui->ShowFingerTotor();

@@ -73,6 +73,36 @@ struct Builder {
   }
 };
 
+/// The road-map overlay's strip: the level number, the current and the next stage's icons at
+/// the ends, a dot per level of the stage (and one for the next stage) on a progress line.
+RoadMapUI* RoadMapStrip(Builder& b, GameObject* map) {
+  auto* strip = map->AddComponent<RoadMapUI>();
+  strip->levelText = b.Label(&map->transform(), "Level", "1", 120, kGold, {0.5f, 0.62f}, {0, 0}, {400, 150});
+  GameObject* line = b.At(&map->transform(), "Line", {0.5f, 0.5f}, {0, 0}, {640, 18});
+  b.Paint(line, Color(1, 1, 1, 0.2f), 9);
+  GameObject* fill = b.Stretch(&line->transform(), "Fill");
+  Image* fillImg = b.Paint(fill, kGold, 9);
+  fillImg->type = Image::Type::Filled;
+  fillImg->fillMethod = Image::FillMethod::Horizontal;
+  strip->progressLine = fillImg;
+  strip->newStageLvls = {1, 4, 7, 10};
+  strip->levelSprits = {"circle", "ring", "glow", "circle"};
+  constexpr int kPoints = 4;  // three levels of a stage and the next stage's first
+  for (int i = 0; i < kPoints; ++i) {
+    GameObject* dot = b.At(&line->transform(), "Point_" + std::to_string(i), {0.5f, 0.5f},
+                           {-240.f + 160.f * static_cast<float>(i), 0}, {70, 70});
+    strip->levelPoints.push_back(b.Paint(dot, strip->enableLvlColor, 0, "circle"));
+    Text* mark = b.Label(&dot->transform(), "Check", "√", 48, kText, {0.5f, 0.5f}, {0, 0}, {70, 70});
+    mark->gameObject().SetActive(false);
+    strip->pointCheckMark.push_back(&mark->gameObject());
+  }
+  GameObject* here = b.At(&map->transform(), "StageIcon_0", {0.5f, 0.5f}, {-380, 0}, {110, 110});
+  strip->levelImage_0 = b.Paint(here, kGreen, 0, "circle");
+  GameObject* next = b.At(&map->transform(), "StageIcon_1", {0.5f, 0.5f}, {380, 0}, {110, 110});
+  strip->levelImage_1 = b.Paint(next, kGem, 0, "ring");
+  return strip;
+}
+
 // A counter panel: a rounded pill with an icon disc and the number.
 RectTransform* Counter(Builder& b, Transform* parent, const char* name, Vec2 anchor, Vec2 pos, Color icon,
                        const char* glyph, Ref<Text>& text) {
@@ -328,8 +358,8 @@ UI* UI::CreateHud(Transform* parent) {
   Image* mapImg = b.Paint(map, Color::Hex(0x173a5cf2));
   mapImg->raycastTarget = true;  // the road map covers the level until the first touch
   b.Label(&map->transform(), "Title", "路线图", 80, kText, {0.5f, 0.75f}, {0, 0}, {800, 120});
+  ui->roadMap = RoadMapStrip(b, map);
   map->SetActive(false);
-  ui->roadMap = map;
   GameObject* finger = b.At(r, "FingerTotor", {0.5f, 0.3f}, {0, 0}, {600, 140});
   b.Label(&finger->transform(), "Label", "按住开始", 64, kText, {0.5f, 0.5f}, {0, 0}, {600, 140});
   finger->SetActive(false);

@@ -318,17 +318,21 @@ void UI::OnLoseBehindPanel(bool /*isLast*/) {
 
 // Road map and scenes ------------------------------------------------------------------------------------------------
 
-void UI::SetRodMapMaxLvl(int maxLvl) { rodMapMaxLvl = maxLvl; }
+void UI::SetRodMapMaxLvl(int maxLvl) {
+  rodMapMaxLvl = maxLvl;
+  if (RoadMapUI* map = roadMap.Get()) map->SetMaxLevel(maxLvl);
+}
 
-void UI::ShowRoadMap(int /*level*/) {
+void UI::ShowRoadMap(int level) {
   // The cover only shows: the first touch already walks (the joystick under it must get it).
   if (CanvasGroup* g = roadMapGroup.Get()) {
     g->alpha = 1;
     g->blocksRaycasts = false;
   }
-  if (GameObject* map = roadMap.Get()) {
+  if (RoadMapUI* map = roadMap.Get()) {
     map->transform().setLocalScale(Vec3(1, 1, 1));
-    map->SetActive(true);
+    map->gameObject().SetActive(true);
+    map->ShowProgress(level);
   }
   if (isActiveAndEnabled()) StartRoutine(HideRoadMap());
   SetActive(ObjectOf(ProgressBar), false);
@@ -345,8 +349,8 @@ Routine UI::HideRoadMap() {
   SetActive(fingerTotor.Get(), false);
   co_await wait(5.f);
   SetActive(fingerTotor.Get(), false);
-  if (GameObject* map = roadMap.Get()) {
-    Ref<GameObject> m = map;
+  if (RoadMapUI* map = roadMap.Get()) {
+    Ref<GameObject> m = &map->gameObject();
     Tweens::Scale(map->transform(), 0.2f, 0.4f).SetEase(Ease::Linear).OnComplete([m] {
       if (GameObject* g = m.Get()) g->SetActive(false);
     });

@@ -19,6 +19,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/levels/level_loader.h"
+#include "game/ui/road_map_ui.h"
 #include "game/ui/upgrade_buttons.h"
 
 namespace junk {
@@ -70,8 +71,8 @@ class UI : public Component {
   /// Upgrade button panels by line index: 0 scrape power, 1 trunk, 2 scale.
   std::vector<Ref<ButtonPanel>> buttonPanels;
   Ref<GameObject> fingerTotor;
-  /// The road-map overlay.
-  Ref<GameObject> roadMap;
+  /// The road-map overlay with the strip of the current stage's levels.
+  Ref<RoadMapUI> roadMap;
   Ref<CanvasGroup> roadMapGroup;
   Ref<RectTransform> CarTimer;
   Ref<Text> CarTimerText;

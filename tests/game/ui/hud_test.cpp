@@ -379,13 +379,38 @@ TEST_F(HudTest, BoosterCardGoesAwayWhenItsTimeRunsOutOrOnTap) {
   EXPECT_EQ(taken, 1);
 }
 
+TEST_F(HudTest, RoadMapStripShowsTheLevelsPlaceInItsStage) {
+  MakeHud();
+  ui->SetRodMapMaxLvl(9);
+  struct Case {
+    int level;
+    const char* text;
+    int done;  // levels of the stage already passed
+  } cases[] = {{1, "1", 0}, {5, "5", 1}, {9, "9", 2}, {12, "12", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    ui->ShowRoadMap(c.level);
+    RoadMapUI* strip = ui->roadMap.Get();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->levelText->text, c.text);
+    EXPECT_EQ(strip->levelCount, c.done);
+    ASSERT_EQ(strip->levelPoints.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(strip->pointCheckMark[static_cast<size_t>(i)]->activeSelf(), i < c.done) << "point " << i;
+      const Color want = i < c.done ? strip->completeLvlColor : i == c.done ? strip->thisLvlColor : strip->enableLvlColor;
+      EXPECT_EQ(strip->levelPoints[static_cast<size_t>(i)]->color, want) << "point " << i;
+    }
+    EXPECT_FLOAT_EQ(strip->progressLine->fillAmount, static_cast<float>(c.done) / 4.f + 0.15f);
+  }
+}
+
 TEST_F(HudTest, RoadMapCoversTheHudUntilTheFirstTouch) {
   MakeHud();
   ui->ShowFingerTotor();
   ui->ShowRoadMap(3);
   ui->ShowRoadMap(3);  // the coordinator asks twice on level entry
   Frames(600);
-  EXPECT_TRUE(ui->roadMap->activeSelf());
+  EXPECT_TRUE(ui->roadMap->gameObject().activeSelf());
   EXPECT_TRUE(ui->fingerTotor->activeSelf());
   EXPECT_FALSE(ui->moneyPanel->gameObject().activeSelf());
   EXPECT_FALSE(ui->ProgressBar->gameObject().activeSelf());
@@ -395,9 +420,9 @@ TEST_F(HudTest, RoadMapCoversTheHudUntilTheFirstTouch) {
   EXPECT_FALSE(ui->fingerTotor->activeSelf());
   Input::Current().QueuePointerUp(0, {100, 100});
   Frames(60 * 5);  // the 5 s wait
-  EXPECT_TRUE(ui->roadMap->activeSelf());
+  EXPECT_TRUE(ui->roadMap->gameObject().activeSelf());
   Frames(60);  // the map shrinks away and the overlay fades
-  EXPECT_FALSE(ui->roadMap->activeSelf());
+  EXPECT_FALSE(ui->roadMap->gameObject().activeSelf());
   EXPECT_FLOAT_EQ(ui->roadMapGroup->alpha, 0.f);
   EXPECT_TRUE(ui->moneyPanel->gameObject().activeSelf());
   EXPECT_TRUE(ui->gemPanel->gameObject().activeSelf());
