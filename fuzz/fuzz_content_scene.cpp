@@ -84,6 +84,7 @@ void RegisterPrefabs(Engine& engine) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Log::SetSink([](LogLevel, const std::string&) {});
+  Layers::Define(8, "StoneFrag");  // a named layer, as the game defines its own
   MakeContentDir();
   std::atexit([] {
     std::error_code ec;
