@@ -28,4 +28,36 @@ function(junk_test_folder layer module)
   target_link_libraries(${target} PRIVATE ${T_DEPS} junk_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE JUNK_CONTENT_DIR="${JUNK_CONTENT_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(JUNK_SANITIZE)
+    junk_sanitize_test_env(${target} "${T_DEPS}")
+  endif()
+endfunction()
+
+# Sanitizer builds: every test of <target> runs with the sanitizer options and the leak
+# suppressions of scripts/, so plain `ctest` in that build folder checks what CI checks.
+# The discovered tests only exist once the test binary has listed them, so the options are
+# set by a script that ctest reads after the list (the directory's TEST_INCLUDE_FILES run in order).
+function(junk_sanitize_test_env target deps)
+  set(env
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+  # Tests that open an OpenGL context: SDL unloads libEGL at the end and Mesa's driver goes
+  # with it, so whatever the driver still held looks leaked and its frames cannot be named.
+  # Loading the driver at start-up keeps it mapped until exit.
+  if(deps MATCHES "engine_render|junk_app")
+    set(dri "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri/swrast_dri.so")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+      OUTPUT_VARIABLE asan_rt OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(EXISTS "${dri}" AND EXISTS "${asan_rt}")
+      # The sanitizer runtime must come first in the preload list.
+      list(APPEND env "LD_PRELOAD=${asan_rt}:libEGL_mesa.so.0:${dri}")
+    endif()
+  endif()
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_sanitize_env.cmake")
+  file(WRITE "${script}"
+    "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
