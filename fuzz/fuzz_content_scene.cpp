@@ -33,12 +33,13 @@ ContentScenes::Limits FuzzLimits() {
   l.maxGridCopies = 500;
   l.maxFileBytes = 1u << 20;
   l.maxListedScenes = 200;
+  l.maxSkippedEntries = 1000;
   return l;
 }
 
 // A name that stays under scenes/: relative, without a ".." part.
 bool InsideScenes(const std::string& name) {
-  if (name.empty() || name.front() == '/') return false;
+  if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
   const std::string wrapped = "/" + name + "/";
   return wrapped.find("/../") == std::string::npos;
 }
@@ -64,12 +65,14 @@ void MakeContentDir() {
 
 void RegisterPrefabs(Engine& engine) {
   // Stand-ins under the names the shipped levels use, so real level files reach past the
-  // prefab check; each reads its params the way the game's prefabs do (a wrong type throws).
+  // prefab check. They read their params with care: this target fuzzes the reader, not the
+  // game's prefabs (a "seed" of 2.2e9 as a float is no int).
   for (const char* name : {"Crate", "Ground", "Truck", "Merchant", "JunkCar", "Junk", "Gem", "Sun"}) {
     engine.RegisterPrefab(name, [&engine, name](Transform* parent, const nlohmann::json& params) {
-      const int seed = params.value("seed", 0);
+      auto seed = params.find("seed");
       GameObject* go = engine.CreateObject(name, parent);
-      if (seed) go->setName(std::string(name) + std::to_string(seed));
+      if (seed != params.end() && seed->is_number_integer())
+        go->setName(std::string(name) + std::to_string(seed->get<int64_t>()));
       if (params.contains("child")) engine.CreateObject("Part", &go->transform());
       return go;
     });
