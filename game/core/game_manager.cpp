@@ -327,6 +327,9 @@ void GameManager::OnUpgradeFromButton(const std::string& info) {
   if (RunStats* stats = engine().Find<RunStats>()) ++stats->upgradesBought;
   OnUpgrade(item);
   UpdateMoney(-static_cast<float>(price), true);
+  // The new level is already stored: the money paid for it goes with it, so a crash before
+  // the next save cannot hand the upgrade out again for free.
+  if (WillBeSaved) SaveCurrencies();
   btnsCanBeRV[line] = true;
   UpgradeAllButtonState();
 }
@@ -625,6 +628,9 @@ Routine GameManager::Go_NextLevel() {
   WillBeSaved = true;
   for (Ref<UpgradeItem>& u : upgrades)
     if (u) u->Save();
+  // The balances go with the passed level: a crash in the next level must not take back
+  // what this one earned while the level number says it is done.
+  SaveCurrencies();
   enoughConn_.Disconnect();
   if (Truck* t = truck.Get()) t->DriveToNextLevel();
   if (Player* p = player.Get()) p->transform().setPosition(p->transform().position() - Vec3(0, 100, 0));
@@ -697,12 +703,16 @@ void GameManager::FailFrags() {
 void GameManager::Save() {
   SaveMoney3D();
   SavePlayerPos();
-  if (money) Prefs::SetFloat(std::string(currencySaveString) + moneyName, money->Value());
-  if (gem) Prefs::SetFloat(std::string(currencySaveString) + gemName, gem->Value());
+  SaveCurrencies();
   FragSaveLoad::SaveData();
   Gem::Save();
   for (Ref<UpgradeItem>& u : upgrades)
     if (u) u->Save();
+}
+
+void GameManager::SaveCurrencies() {
+  if (money) Prefs::SetFloat(std::string(currencySaveString) + moneyName, money->Value());
+  if (gem) Prefs::SetFloat(std::string(currencySaveString) + gemName, gem->Value());
 }
 
 void GameManager::SaveMoney3D() {

@@ -269,6 +269,8 @@ class GameManager : public Component {
   void Load();
   void SaveMoney3D();
   void SavePlayerPos();
+  /// Writes the money and gem balances.
+  void SaveCurrencies();
   /// Resumes a level saved in its renovation or decoration stage.
   void LoadRenovation();
   Routine Load_Renovation();

@@ -232,6 +232,9 @@ TEST_F(GameManagerTest, PaidUpgradeTakesThePriceAndOffersTheNextForAVideo) {
   gm->OnUpgradeFromButton("Scrape");
   EXPECT_EQ(scrapeLine->upgradeLevel, 1);
   EXPECT_FLOAT_EQ(gm->MoneyBalance(), 0);
+  // Level and payment are stored together: a crash now cannot give the upgrade for free.
+  EXPECT_EQ(Prefs::GetInt("Game.Upgrade.Scrape", 0), 1);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("Game.Currency.Money", -1), 0);
   EXPECT_EQ(upgraded, std::vector<std::string>{"Scrape"});
   // The next level (200) is out of reach and now offered for a video.
   EXPECT_EQ(ui->buttons[0].lvl, 1);
