@@ -283,6 +283,19 @@ void AutoplayBot::BeginFrame() {
     Release();
     return;
   }
+  // A goal that comes no nearer (a frag beyond the fence, on the truck's roof) is dropped.
+  const float goalDistance = FlatDistance(goal_->transform().position(), pos);
+  if (goal_.Get() != approached_.Get() || goalDistance < approachBest_ - 1.f) {
+    approached_ = goal_;
+    approachBest_ = goalDistance;
+    approachAt_ = now;
+  } else if (now - approachAt_ > 8.0) {
+    ignored_.emplace_back(goal_, now + 30.0);
+    goal_.Reset();
+    approached_.Reset();
+    nextPick_ = now;
+    return;
+  }
   // Standing on a collectable frag that is not taken, or at a frag on a car that the tool does
   // not reach: leave it for a while.
   const bool lying = goal_->CompareTag(FragTags::kCollect);

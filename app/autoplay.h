@@ -57,6 +57,10 @@ class AutoplayBot : public EngineSystem {
   // A frag that turned collectable while already under the trunk is not picked up until the
   // trunk passes over it again: the bot leaves such a frag alone for a while and comes back.
   double closeSince_ = -1;
+  // How near the bot has come to its goal, and since when it has come no nearer.
+  Ref<GameObject> approached_;
+  float approachBest_ = 0;
+  double approachAt_ = 0;
   std::vector<std::pair<Ref<GameObject>, double>> ignored_;  // frag, until when
 };
 
