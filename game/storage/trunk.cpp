@@ -120,6 +120,12 @@ void Trunk::OnEachDropAnimEnded(Frag* frag) {
   // A frag of a car that gives no money vanishes as it lands.
   RemoveFrag(frag);
   engine().Destroy(&frag->gameObject());
+  // The room it took is free again: a trunk filled up by such frags alone would otherwise
+  // stay "full" while empty, refusing every frag with nothing to sell.
+  if (isFull() && AmountCargo() < MaxCargo) {
+    SetFull(false);
+    OffFullPopUp_Del(0);
+  }
 }
 
 void Trunk::OnUpgrade(const TrunkUpgradeData& upgradeData) {

@@ -212,6 +212,24 @@ TEST_F(TrunkTest, RemovedFragVanishesWhenItsFlightLands) {
   EXPECT_EQ(t->AmountCargo(), 0);
 }
 
+TEST_F(TrunkTest, ATrunkFilledByVanishingFragsHasRoomAgainOnceTheyAreGone) {
+  auto* m = MakeManager(FragScrapeType::Default, false);
+  Trunk* t = MakeTrunk(Vec3(0, 1, 0));
+  Frames(1);
+  t->MaxCargo = 2;
+  for (float x : {7.5f, 8.5f}) MakeGroundFrag(Vec3(x, 0.15f, 0))->Init(m, true, 3.f);
+  t->transform().setPosition(Vec3(8, 1, 0));
+  Frames(3);
+  ASSERT_TRUE(t->isFull());
+  Frames(32);  // both land and vanish
+  ASSERT_EQ(t->AmountCargo(), 0);
+  EXPECT_FALSE(t->isFull()) << "an empty trunk that counts as full takes nothing and has nothing to sell";
+  MakeGroundFrag(Vec3(-8, 0.15f, 0));
+  t->transform().setPosition(Vec3(-8, 1, 0));
+  Frames(3);
+  EXPECT_EQ(t->AmountCargo(), 1);
+}
+
 TEST_F(TrunkTest, CapacityFromUpgradesRenovationAndTheMiniCart) {
   auto line = std::make_unique<TrunkUpgrade>();
   line->upgradeDataList = {TrunkUpgradeData(0, 30), TrunkUpgradeData(10, 45)};
