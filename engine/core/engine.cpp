@@ -145,7 +145,10 @@ void Engine::Activate(Component* c) {
     c->enabledCalled_ = true;
     c->OnEnable();
   }
-  if (!c->started_ && c->enabled_) pendingStart_.push_back(c);
+  if (!c->started_ && c->enabled_ && c->startSlot_ < 0) {  // once, however often it is enabled
+    c->startSlot_ = static_cast<int32_t>(pendingStart_.size());
+    pendingStart_.push_back(c);
+  }
 }
 
 void Engine::Deactivate(Component* c) {
@@ -239,7 +242,11 @@ void Engine::Forget(Component* c) {
   components_[c->engineIndex_] = nullptr;
   --liveComponents_;
   ++holes_;
-  if (!c->started_) std::erase(pendingStart_, c);
+  // Its slot is emptied rather than erased: freeing thousands of objects that never ran a
+  // frame (a level unloaded right after it loaded) stays linear.
+  if (!c->started_ && c->startSlot_ >= 0 && static_cast<size_t>(c->startSlot_) < pendingStart_.size() &&
+      pendingStart_[static_cast<size_t>(c->startSlot_)] == c)
+    pendingStart_[static_cast<size_t>(c->startSlot_)] = nullptr;
   if (batchDepth_ > 0) std::erase(pendingAwake_, c);
 }
 
@@ -464,6 +471,8 @@ void Engine::RunStarts() {
   auto batch = std::move(pendingStart_);
   pendingStart_.clear();
   for (Component* c : batch) {
+    if (!c) continue;  // freed before its first frame
+    c->startSlot_ = -1;
     if (c->started_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
     c->Start();

@@ -255,6 +255,7 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
   uint8_t skipSteps_ = 0;
   int32_t engineIndex_ = -1;  // slot in the engine's component list
+  int32_t startSlot_ = -1;    // slot in the engine's list of components waiting for Start
   friend class RoutineScheduler;
   friend class Routine;
   int32_t routineCount_ = 0;  // live routines owned, so stopping none costs nothing

@@ -32,6 +32,26 @@ TEST_F(Lifecycle, CreationStartsOnTheNextStepAndDestructionRunsAtTheEndOfTheFram
   EXPECT_EQ(E().ObjectCount(), 0u);
 }
 
+TEST_F(Lifecycle, ObjectsWaitingForTheirFirstFrameStartOnceOrNeverIfFreed) {
+  // Toggled before its first frame: one Start.
+  GameObject* toggled = Make("toggled");
+  toggled->AddComponent<Probe>(&log, "t");
+  toggled->SetActive(false);
+  toggled->SetActive(true);
+  // Freed before its first frame, among many others freed alongside it: no Start at all.
+  std::vector<GameObject*> doomed;
+  for (int i = 0; i < 2000; ++i) doomed.push_back(Make("doomed"));
+  doomed[1000]->AddComponent<Probe>(&log, "d");
+  for (GameObject* g : doomed) E().DestroyImmediate(g);
+  Frames(2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "t.Start"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "d.Start"), 0);
+  // A later object still starts normally.
+  Make("late")->AddComponent<Probe>(&log, "l");
+  Frames(1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "l.Start"), 1);
+}
+
 TEST_F(Lifecycle, InactiveObjectsAwakeWhenFirstActivated) {
   GameObject* parent = Make("parent");
   parent->SetActive(false);
