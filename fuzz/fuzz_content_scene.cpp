@@ -1,8 +1,6 @@
 // Fuzzes the content scene reader: a scene file's text is checked, then built into a fresh
 // engine with a few prefabs (includes resolve in a small content folder made at start), and
 // the same text read as a scene list. Bounded limits keep each run short.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -50,11 +48,13 @@ void WriteFile(const std::filesystem::path& p, const char* text) {
 }
 
 // A content folder with scenes an input can include: a good one, one that includes itself and
-// a pair that include each other.
-void MakeContentDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "junk-fuzz-content-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) Fail("cannot make a scratch content folder");
-  gContentDir = tmpl;
+// a pair that include each other. It sits beside the executable and is rewritten at each start,
+// so a run that ends in a crash leaves nothing behind in the temp folder.
+void MakeContentDir(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::absolute(argv0, ec);
+  if (ec) exe = std::filesystem::current_path() / "fuzz_content_scene";
+  gContentDir = exe.string() + ".content";
   const std::filesystem::path scenes = std::filesystem::path(gContentDir) / "scenes";
   WriteFile(scenes / "Props" / "Fence.json",
             R"({"objects": [{"prefab": "Crate", "name": "Post1"}, {"prefab": "Crate", "name": "Post2", "position": [4, 0, 0]}]})");
@@ -85,14 +85,10 @@ void RegisterPrefabs(Engine& engine) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   Log::SetSink([](LogLevel, const std::string&) {});
   Layers::Define(8, "StoneFrag");  // a named layer, as the game defines its own
-  MakeContentDir();
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(gContentDir, ec);
-  });
+  MakeContentDir(*argc > 0 ? (*argv)[0] : "fuzz_content_scene");
   return 0;
 }
 
