@@ -8,12 +8,17 @@ namespace junk::prefabs {
 Vec3 ParamVec3(const nlohmann::json& p, const char* key, Vec3 fallback) {
   auto it = p.find(key);
   if (it == p.end()) return fallback;
-  if (it->is_number()) {
-    float v = it->get<float>();
-    return {v, v, v};
-  }
-  if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number())
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+  auto bounded = [](const nlohmann::json& n, float& out) {
+    if (!n.is_number()) return false;
+    const double v = n.get<double>();
+    if (!std::isfinite(v) || std::abs(v) > kMaxParamMagnitude) return false;
+    out = static_cast<float>(v);
+    return true;
+  };
+  Vec3 v;
+  if (bounded(*it, v.x)) return {v.x, v.x, v.x};
+  if (it->is_array() && it->size() == 3 && bounded((*it)[0], v.x) && bounded((*it)[1], v.y) && bounded((*it)[2], v.z))
+    return v;
   return fallback;
 }
 
