@@ -84,7 +84,10 @@ GameObject* AutoplayBot::PickGoal(const Vec3& from) {
   GameObject* best = nullptr;
   float bestD = std::numeric_limits<float>::max();
   for (Frag* f : engine().FindObjectsOfType<Frag>()) {
-    const bool wanted = f->CompareTag(FragTags::kGround) || (room && f->CompareTag(FragTags::kCollect));
+    // A taken frag keeps its tag but loses its collider: one in a storage is not lying about.
+    const Collider* body = f->GetComponent<Collider>();
+    const bool lying = f->CompareTag(FragTags::kCollect) && body && body->enabled();
+    const bool wanted = f->CompareTag(FragTags::kGround) || (room && lying);
     if (!wanted || Ignored(&f->gameObject())) continue;
     float d = FlatDistance(f->transform().position(), from);
     if (d < bestD) {
@@ -192,6 +195,14 @@ void AutoplayBot::BeginFrame() {
         setMode(Mode::Sell);
         break;
       }
+      // Money to spend and an empty trunk: upgrade first (a wreck may need more power).
+      if (gm && storage && storage->AmountCargo() == 0) {
+        const float money = gm->MoneyBalance();
+        if (CheapestLine(money) >= 0 && money != shopFailedAtMoney_) {
+          setMode(Mode::Shop);
+          break;
+        }
+      }
       // Enough of the yard is sold: sell what the trunk holds, then walk into the exit.
       Truck* truck = engine().FindObjectOfType<Truck>();
       GameObject* exitZone = truck ? truck->nextLevelZone.Get() : nullptr;
@@ -280,6 +291,8 @@ void AutoplayBot::BeginFrame() {
     nextPick_ = now + 0.25;
   }
   if (!goal_.Valid()) {
+    // Nothing left to scrape or pick up: what the trunk holds still has to be sold.
+    if (merchant && storage && storage->AmountCargo() > 0) setMode(Mode::Sell);
     Release();
     return;
   }

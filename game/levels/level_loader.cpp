@@ -1,6 +1,10 @@
 // The content-scene loader: fades, additive loads and unloads, the level number.
 #include "game/levels/level_loader.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/core/log.h"
 #include "engine/gfx/render_settings.h"
 #include "engine/store/prefs.h"
@@ -80,6 +84,16 @@ void LevelLoader::LoadHouseScene(bool status) {
   StartRoutine(LoadHouseRoutine(status));
 }
 
+namespace {
+/// Hands the memory the previous scene freed back to the system. A level's peak (thousands of
+/// frags in flight, a long sale) otherwise stays resident for the rest of the run.
+void ReleaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+}  // namespace
+
 Routine LevelLoader::LoadLevelRoutine(std::string name, SceneType type) {
   FadeIn();
   co_await wait(kFadeTime);
@@ -94,6 +108,7 @@ Routine LevelLoader::LoadLevelRoutine(std::string name, SceneType type) {
     loadSceneAsync_ = engine().scenes().LoadSceneAsync(kFallbackLevelScene, LoadSceneMode::Additive);
     co_await WaitForLoad();
   }
+  ReleaseFreedMemory();
   FadeOut();
 }
 
