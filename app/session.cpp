@@ -90,9 +90,18 @@ void Session::Step(float dt) {
   auto t1 = std::chrono::steady_clock::now();
   frameCostMicros_.push_back(std::chrono::duration<float, std::micro>(t1 - t0).count());
   ++frames_;
-  if (const RunStats* s = engine_->Find<RunStats>())
+  if (const RunStats* s = engine_->Find<RunStats>()) {
     while (rssMbByLevel_.size() < static_cast<size_t>(std::max(s->levelsPassed, 0)))
       rssMbByLevel_.push_back(CurrentRssMb());
+    // What a run keeps between levels: sampled once a level has settled after its load (the
+    // sample at the pass also holds that level's own peak: a sale, a pile of coins).
+    if (s->currentLevel != levelSeen_) {
+      levelSeen_ = s->currentLevel;
+      settleFrames_ = kSettleFrames;
+    } else if (settleFrames_ > 0 && --settleFrames_ == 0) {
+      rssMbAtLevelStart_.push_back(CurrentRssMb());
+    }
+  }
 }
 
 bool Session::ShouldStop() const {
@@ -155,6 +164,7 @@ bool Session::WriteReport() const {
       {"frame_cost_p99_us", FrameCostP99Micros()},
       {"peak_rss_mb", PeakRssMb()},
       {"rss_mb_by_level", rssMbByLevel_},
+      {"rss_mb_at_level_start", rssMbAtLevelStart_},
       {"frags_scraped", s ? s->fragsScraped : 0},
       {"frags_sold", s ? s->fragsSold : 0},
       {"money", s ? s->money : 0.0},

@@ -43,6 +43,8 @@ class Session {
   double FrameCostP99Micros() const;
   /// Resident memory in MB sampled as each level was passed, first level first.
   const std::vector<double>& rssMbByLevel() const { return rssMbByLevel_; }
+  /// Resident memory 120 frames into each level (once its load has settled), in MB.
+  const std::vector<double>& rssMbAtLevelStart() const { return rssMbAtLevelStart_; }
 
  private:
   Options opts_;
@@ -51,6 +53,10 @@ class Session {
   std::chrono::steady_clock::time_point started_;
   std::vector<float> frameCostMicros_;
   std::vector<double> rssMbByLevel_;
+  std::vector<double> rssMbAtLevelStart_;
+  int levelSeen_ = 0;
+  int settleFrames_ = 0;
+  static constexpr int kSettleFrames = 120;
   uint64_t frames_ = 0;
   bool quit_ = false;
 };

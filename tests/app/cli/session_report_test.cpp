@@ -48,5 +48,24 @@ TEST(SessionReportTest, EveryPassedLevelGetsOneSampleEvenWhenTwoPassInOneFrame) 
   std::filesystem::remove_all(dir);
 }
 
+TEST(SessionReportTest, EachLevelGetsOneSampleOnceItHasSettled) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "junk_session_settle_test";
+  std::filesystem::remove_all(dir);
+  Options opts;
+  opts.dataDir = dir.string();
+  Session session(opts);
+  std::string error;
+  ASSERT_TRUE(session.Init(error)) << error;
+  RunStats& stats = session.engine().Get<RunStats>();
+  stats.currentLevel = 1;
+  for (int i = 0; i < 119; ++i) session.Step(1.f / 60.f);
+  EXPECT_TRUE(session.rssMbAtLevelStart().empty()) << "not while the level is still settling";
+  stats.currentLevel = 2;  // a level left early starts its own count
+  for (int i = 0; i < 130; ++i) session.Step(1.f / 60.f);  // (the run's own first level comes later)
+  ASSERT_EQ(session.rssMbAtLevelStart().size(), 1u);
+  EXPECT_GT(session.rssMbAtLevelStart()[0], 1.0);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace junk::app
