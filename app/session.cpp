@@ -88,7 +88,7 @@ void Session::Step(float dt) {
   auto t0 = std::chrono::steady_clock::now();
   engine_->Step(dt);
   auto t1 = std::chrono::steady_clock::now();
-  frameCostMicros_.push_back(std::chrono::duration<float, std::micro>(t1 - t0).count());
+  frameCosts_.Add(std::chrono::duration<double, std::micro>(t1 - t0).count());
   ++frames_;
   if (const RunStats* s = engine_->Find<RunStats>()) {
     while (rssMbByLevel_.size() < static_cast<size_t>(std::max(s->levelsPassed, 0)))
@@ -124,20 +124,9 @@ double Session::wallSeconds() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
 }
 
-double Session::FrameCostMeanMicros() const {
-  if (frameCostMicros_.empty()) return 0;
-  double sum = 0;
-  for (float f : frameCostMicros_) sum += f;
-  return sum / static_cast<double>(frameCostMicros_.size());
-}
+double Session::FrameCostMeanMicros() const { return frameCosts_.Mean(); }
 
-double Session::FrameCostP99Micros() const {
-  if (frameCostMicros_.empty()) return 0;
-  std::vector<float> v = frameCostMicros_;
-  size_t k = std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * 0.99));
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-  return v[k];
-}
+double Session::FrameCostP99Micros() const { return frameCosts_.Quantile(0.99); }
 
 std::string Session::ProgressLine() const {
   const RunStats* s = engine_->Find<RunStats>();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/frame_costs.h"
 #include "engine/core/engine.h"
 
 namespace junk::app {
@@ -51,7 +52,7 @@ class Session {
   std::string dataDir_;
   std::unique_ptr<Engine> engine_;
   std::chrono::steady_clock::time_point started_;
-  std::vector<float> frameCostMicros_;
+  FrameCosts frameCosts_;
   std::vector<double> rssMbByLevel_;
   std::vector<double> rssMbAtLevelStart_;
   int levelSeen_ = 0;
