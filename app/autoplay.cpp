@@ -343,7 +343,8 @@ void AutoplayBot::Steer(const Vec3& worldDir) {
   if (down_ && ++framesDown_ > 2) {
     // A held press the stick lost (it was hidden while the scene changed) steers nothing:
     // lift the finger and put it down again.
-    Joystick_02* stick = engine().FindObjectOfType<Joystick_02>();
+    if (!stick_) stick_ = engine().FindObjectOfType<Joystick_02>();
+    Joystick_02* stick = stick_.Get();
     if (stick && !stick->pressed()) {
       Release();
       return;

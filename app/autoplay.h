@@ -1,13 +1,18 @@
 // The autoplay bot: plays through the same input a finger gives. It scrapes and collects
 // while the trunk has room (a held joystick drag toward the nearest frag lying ready, else the
 // nearest frag still on a junk car), walks a full trunk into the merchant, picks up the coins,
-// and when the money covers the cheapest upgrade walks onto the truck's shop spot and taps
-// that upgrade's button. It side-steps when it stops making progress.
+// and when the money covers the cheapest upgrade (after a sale, or with an empty trunk) walks
+// onto the truck's shop spot and taps that upgrade's button. It side-steps when it stops
+// making progress, drops goals it cannot reach, and walks into the exit once it opens.
 #pragma once
 #include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
+
+namespace junk {
+class Joystick_02;
+}
 
 namespace junk::app {
 
@@ -37,6 +42,7 @@ class AutoplayBot : public EngineSystem {
 
   bool down_ = false;
   int framesDown_ = 0;
+  Ref<Joystick_02> stick_;
   Vec2 anchor_{0, 0};
   Ref<GameObject> goal_;
   double nextPick_ = 0;
