@@ -17,6 +17,7 @@
 #include "game/economy/merchant.h"
 #include "game/economy/merchant_storage.h"
 #include "game/economy/money3d.h"
+#include "game/prefabs/level_prefabs.h"
 #include "game/storage/frag.h"
 #include "game/storage/trunk.h"
 
@@ -51,17 +52,7 @@ struct SellPlace {
       merchant->storage = ms;
       merchant->moneyPriceInLevel = {25};
       merchant->moneyGroupPos = {{4, 0, 0}, {0, 0, 8}};
-      GameObject* coin = engine->CreateObject("coin");
-      coin->setLayer(GameLayers::kMoney);
-      auto* box = coin->AddComponent<BoxCollider>();
-      box->setSize({0.6f, 0.2f, 0.6f});
-      box->setEnabled(false);
-      auto* pick = coin->AddComponent<SphereCollider>();
-      pick->setIsTrigger(true);
-      pick->setRadius(0.6f);
-      pick->setEnabled(false);
-      coin->AddComponent<Rigidbody>()->setIsKinematic(true);
-      coin->AddComponent<Money3D>();
+      GameObject* coin = prefabs::CoinTemplate(*engine, nullptr);
       coin->SetActive(false);
       merchant->Coin = coin;
 

@@ -259,25 +259,6 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   return t;
 }
 
-// A coin: a gold disc on the Money layer, colliders off until it settles on its pile.
-GameObject* CoinTemplate(Engine& e, Transform* holder) {
-  GameObject* go = e.CreateObject("Coin", holder);
-  go->setLayer(GameLayers::kMoney);
-  GameObject* disc = Part(e, &go->transform(), "Disc", MeshKind::Cylinder, Vec3(0), {0.55f, 0.07f, 0.55f},
-                          SharedMaterial(e, "coin", Color::Hex(0xffc83cff)));
-  disc->GetComponent<MeshRenderer>()->castShadows = false;
-  auto* box = go->AddComponent<BoxCollider>();
-  box->setSize({0.6f, 0.2f, 0.6f});
-  box->setEnabled(false);
-  auto* pick = go->AddComponent<SphereCollider>();
-  pick->setIsTrigger(true);
-  pick->setRadius(0.6f);
-  pick->setEnabled(false);
-  go->AddComponent<Rigidbody>()->setIsKinematic(true);
-  go->AddComponent<Money3D>();
-  return go;
-}
-
 /// The merchant at the sell place: walk a loaded trunk into the ring and it buys the load.
 GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   GameObject* m = e.CreateObject("Merchant", parent);
@@ -381,6 +362,25 @@ GameObject* JunkPiece(Engine& e, Transform* parent, const json& p) {
 }
 
 }  // namespace
+
+// A coin: a gold disc on the Money layer, colliders off until it settles on its pile.
+GameObject* CoinTemplate(Engine& e, Transform* holder) {
+  GameObject* go = e.CreateObject("Coin", holder);
+  go->setLayer(GameLayers::kMoney);
+  GameObject* disc = Part(e, &go->transform(), "Disc", MeshKind::Cylinder, Vec3(0), {0.55f, 0.07f, 0.55f},
+                          SharedMaterial(e, "coin", Color::Hex(0xffc83cff)));
+  disc->GetComponent<MeshRenderer>()->castShadows = false;
+  auto* box = go->AddComponent<BoxCollider>();
+  box->setSize({0.6f, 0.2f, 0.6f});
+  box->setEnabled(false);
+  auto* pick = go->AddComponent<SphereCollider>();
+  pick->setIsTrigger(true);
+  pick->setRadius(0.6f);
+  pick->setEnabled(false);
+  go->AddComponent<Rigidbody>()->setIsKinematic(true);
+  go->AddComponent<Money3D>();
+  return go;
+}
 
 FragScale::FragScale(Engine& e) : EngineSystem(e) {
   loaded_ = e.scenes().sceneLoaded.Subscribe([this](Scene& s, LoadSceneMode) { Crowd(s); });

@@ -22,6 +22,10 @@ class FragScale : public EngineSystem {
   ScopedConnection loaded_;
 };
 
+/// The merchant's coin: a gold disc on the Money layer, a solid box and a pick-up sphere (both
+/// off until the coin settles on its pile) and a kinematic body.
+GameObject* CoinTemplate(Engine& e, Transform* holder);
+
 /// Registers "Ground", "JunkCar", "Truck", "Merchant", "Gem", "Sun", "Frag" and "Junk".
 void RegisterLevelPrefabs(Engine& e);
 

@@ -8,6 +8,7 @@
 #include "game/economy/merchant_storage.h"
 #include "game/economy/money3d.h"
 #include "game/economy/money_collect_text.h"
+#include "game/prefabs/level_prefabs.h"
 #include "tests/game/storage/storage_fixture.h"
 
 namespace junk::test {
@@ -54,20 +55,9 @@ class EconomyTest : public StorageTest {
     return m;
   }
 
-  /// The coin: on the Money layer, a solid box and a pick-up sphere (both off until the coin
-  /// has settled), a kinematic body.
+  /// The game's coin template, put away.
   GameObject* MakeCoinTemplate() {
-    auto* go = Make("Coin");
-    go->setLayer(GameLayers::kMoney);
-    auto* box = go->AddComponent<BoxCollider>();
-    box->setSize(Vec3(0.6f, 0.2f, 0.6f));
-    box->setEnabled(false);
-    auto* pick = go->AddComponent<SphereCollider>();
-    pick->setIsTrigger(true);
-    pick->setRadius(0.6f);
-    pick->setEnabled(false);
-    go->AddComponent<Rigidbody>()->setIsKinematic(true);
-    go->AddComponent<Money3D>();
+    GameObject* go = prefabs::CoinTemplate(E(), nullptr);
     go->SetActive(false);
     return go;
   }
