@@ -163,32 +163,27 @@ Image* LevelLoader::Curtain() {
   return img;
 }
 
-void LevelLoader::FadeIn() {
+TweenRef LevelLoader::FadeCurtain(float alpha) {
   Image* img = Curtain();
   Tweens::Kill(img);
-  img->gameObject().SetActive(true);
   Ref<Image> ref(img);
-  Tweens::FadeAlpha([ref] { return ref ? ref->color : Color{}; },
-                    [ref](const Color& c) {
-                      if (ref) ref->color = c;
-                    },
-                    1.f, kFadeTime)
+  return Tweens::FadeAlpha([ref] { return ref ? ref->color : Color{}; },
+                           [ref](const Color& c) {
+                             if (ref) ref->color = c;
+                           },
+                           alpha, kFadeTime)
       .SetEase(Ease::Linear)
       .SetTarget(img);
 }
 
+void LevelLoader::FadeIn() {
+  Curtain()->gameObject().SetActive(true);
+  FadeCurtain(1.f);
+}
+
 void LevelLoader::FadeOut() {
-  Image* img = Curtain();
-  Tweens::Kill(img);
-  Ref<Image> ref(img);
-  Tweens::FadeAlpha([ref] { return ref ? ref->color : Color{}; },
-                    [ref](const Color& c) {
-                      if (ref) ref->color = c;
-                    },
-                    0.f, kFadeTime)
-      .SetEase(Ease::Linear)
-      .SetTarget(img)
-      .OnComplete([ref] {
+  Ref<Image> ref(Curtain());
+  FadeCurtain(0.f).OnComplete([ref] {
         if (ref) ref->gameObject().SetActive(false);
       });
 }

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "engine/tween/tween.h"
 
 namespace junk {
 
@@ -98,6 +99,8 @@ class LevelLoader : public Component {
   Routine LoadHouseRoutine(bool status);
   Routine WaitForLoad();
   Image* Curtain();
+  /// Fades the curtain's alpha to `alpha` over the fade time, replacing a fade under way.
+  TweenRef FadeCurtain(float alpha);
   void SetShadowDistance(float d);
 
   std::string sceneName_;
