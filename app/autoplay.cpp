@@ -174,7 +174,7 @@ void AutoplayBot::BeginFrame() {
   const Vec3 pos = actor->position();
   GameManager* gm = GameManager::Instance();
   FragStorage* storage = ActorStorage();
-  Merchant* merchant = engine().FindObjectOfType<Merchant>();
+  Merchant* merchant = Engine::FindSingle(merchant_);
   auto setMode = [&](Mode m) {
     if (mode_ == m) return;
     mode_ = m;
@@ -204,7 +204,7 @@ void AutoplayBot::BeginFrame() {
         }
       }
       // Enough of the yard is sold: sell what the trunk holds, then walk into the exit.
-      Truck* truck = engine().FindObjectOfType<Truck>();
+      Truck* truck = Engine::FindSingle(truck_);
       GameObject* exitZone = truck ? truck->nextLevelZone.Get() : nullptr;
       if (exitZone && exitZone->activeInHierarchy()) {
         if (merchant && storage && storage->AmountCargo() > 0) {
@@ -343,8 +343,7 @@ void AutoplayBot::Steer(const Vec3& worldDir) {
   if (down_ && ++framesDown_ > 2) {
     // A held press the stick lost (it was hidden while the scene changed) steers nothing:
     // lift the finger and put it down again.
-    if (!stick_) stick_ = engine().FindObjectOfType<Joystick_02>();
-    Joystick_02* stick = stick_.Get();
+    Joystick_02* stick = Engine::FindSingle(stick_);
     if (stick && !stick->pressed()) {
       Release();
       return;
