@@ -6,7 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "game/core/assets.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "game/core/layers.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
@@ -104,8 +104,8 @@ int AutoplayBot::CheapestLine(float money) const {
   if (!gm) return -1;
   int best = -1;
   float bestPrice = 0;
-  for (int i = 0; i < 2; ++i) {  // the shop offers power and capacity
-    float price = static_cast<float>(gm->NextPrice(i));
+  for (int i = 0; i < 2; ++i) {  // the bot buys power and capacity, never the scale line
+    float price = static_cast<float>(gm->NextPrice(static_cast<UpgradeKind>(i)));
     if (price > money) continue;
     if (best < 0 || price < bestPrice) {
       best = i;
@@ -174,7 +174,7 @@ void AutoplayBot::BeginFrame() {
   const Vec3 pos = actor->position();
   GameManager* gm = GameManager::Instance();
   FragStorage* storage = ActorStorage();
-  Merchant* merchant = Engine::FindSingle(merchant_);
+  Merchant* merchant = engine().FindSingle<Merchant>();
   auto setMode = [&](Mode m) {
     if (mode_ == m) return;
     mode_ = m;
@@ -204,7 +204,7 @@ void AutoplayBot::BeginFrame() {
         }
       }
       // Enough of the yard is sold: sell what the trunk holds, then walk into the exit.
-      Truck* truck = Engine::FindSingle(truck_);
+      Truck* truck = engine().FindSingle<Truck>();
       GameObject* exitZone = truck ? truck->nextLevelZone.Get() : nullptr;
       if (exitZone && exitZone->activeInHierarchy()) {
         if (merchant && storage && storage->AmountCargo() > 0) {
@@ -343,7 +343,7 @@ void AutoplayBot::Steer(const Vec3& worldDir) {
   if (down_ && ++framesDown_ > 2) {
     // A held press the stick lost (it was hidden while the scene changed) steers nothing:
     // lift the finger and put it down again.
-    Joystick_02* stick = Engine::FindSingle(stick_);
+    Joystick_02* stick = engine().FindSingle<Joystick_02>();
     if (stick && !stick->pressed()) {
       Release();
       return;

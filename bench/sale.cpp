@@ -12,7 +12,7 @@
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "game/core/layers.h"
 #include "game/economy/merchant.h"
 #include "game/economy/merchant_storage.h"

@@ -61,3 +61,29 @@ function(junk_sanitize_test_env target deps)
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
+
+# One game/ folder as a library that names the folders it may use:
+#   junk_game_folder(<folder> [USES folders...])
+# makes game_<folder> from game/<folder>/*.cpp linking engine and game_<used> for each used
+# folder. The folders of game/ point one way, and this keeps them so: an #include of a game/
+# folder the library does not name fails the build (cmake/check_includes.cmake), even where the
+# linker would have found the symbols through the final executable.
+function(junk_game_folder folder)
+  cmake_parse_arguments(G "" "" "USES" ${ARGN})
+  set(deps engine)
+  foreach(u ${G_USES})
+    list(APPEND deps game_${u})
+  endforeach()
+  junk_module(game_${folder} ${folder} DEPS ${deps})
+  file(GLOB files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/includes_${folder}.ok")
+  string(REPLACE ";" "|" allowed "${folder};${G_USES}")
+  string(REPLACE ";" "|" checked "${files}")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} "-DALLOWED=${allowed}" "-DFILES=${checked}" "-DSTAMP=${stamp}"
+            -P "${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake"
+    DEPENDS ${files} "${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake"
+    COMMENT "Checking what game/${folder} includes" VERBATIM)
+  add_custom_target(game_${folder}_includes DEPENDS "${stamp}")
+  add_dependencies(game_${folder} game_${folder}_includes)
+endfunction()

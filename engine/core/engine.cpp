@@ -29,6 +29,7 @@ Engine::~Engine() {
   std::erase(LiveEngines(), this);
   LiveEngines().push_back(this);
   // Every object gets OnDisable, then OnDestroy, while all systems still exist.
+  ++detail::teardownDepth;
   std::vector<GameObject*> all = AllObjects();
   for (GameObject* go : all) go->destroying_ = true;
   for (GameObject* go : all)
@@ -44,6 +45,7 @@ Engine::~Engine() {
       if (c->awoken_) c->OnDestroy();
   for (GameObject* go : all)
     for (EngineSystem* s : SortedSystems()) s->OnObjectDestroyed(*go);
+  --detail::teardownDepth;
   routines_.StopAll(nullptr);
   components_.clear();
   for (auto& list : stepLists_) list.clear();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -143,14 +144,27 @@ class Engine {
     return cache.Get();
   }
 
-  /// The single instance of a manager type: `instance` while it lives, else the first T in the
-  /// current engine (remembered in `instance`); an empty answer costs nothing until components
-  /// change. For the static Instance() of managers.
-  template <typename T> static T* FindSingle(Ref<T>& instance) {
-    static FindMemo memo;
-    if (T* t = instance.Get()) return t;
+  /// The one manager of type T in this engine: the one that registered itself (SetSingle), else
+  /// the first T found (inactive included), remembered per engine. An empty answer costs nothing
+  /// until components change. What managers' Instance() accessors resolve through.
+  template <typename T> T* FindSingle() {
+    SingleSlot& slot = singles_[std::type_index(typeid(T))];
+    if (Component* c = slot.ref.Get()) return static_cast<T*>(c);
+    if (slot.memo.engineSerial == serial_ && slot.memo.epoch == componentEpoch_) return nullptr;
+    T* found = FindObjectOfType<T>(true);
+    slot.ref = found;
+    if (!found) slot.memo = {serial_, componentEpoch_};
+    return found;
+  }
+  /// Makes `t` the engine's manager of its type unless a live one is registered already.
+  template <typename T> void SetSingle(T* t) {
+    SingleSlot& slot = singles_[std::type_index(typeid(T))];
+    if (!slot.ref) slot.ref = t;
+  }
+  /// The current engine's manager of type T, or null (no engine, or none in its scenes).
+  template <typename T> static T* CurrentSingle() {
     Engine* e = CurrentOrNull();
-    return e ? e->FindOnce(instance, memo) : nullptr;
+    return e ? e->FindSingle<T>() : nullptr;
   }
 
   /// First active object with this name, or a '/' path from a root object.
@@ -237,6 +251,11 @@ class Engine {
   };
   std::vector<Delayed> delayed_;
   std::vector<std::pair<std::string, PrefabFactory>> prefabs_;
+  struct SingleSlot {
+    Ref<Component> ref;
+    FindMemo memo;
+  };
+  std::unordered_map<std::type_index, SingleSlot> singles_;
 
   double accumulator_ = 0;
   bool quitRequested_ = false;

@@ -14,9 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/check.h"
+
 namespace junk {
 
 namespace detail {
+/// Above 0 while an engine tears its objects down (OnDisable and OnDestroy of everything):
+/// handlers may belong to objects already gone through OnDestroy, so nothing may be raised then.
+inline thread_local int teardownDepth = 0;
+
 struct EventStateBase {
   virtual ~EventStateBase() = default;
   virtual void Disconnect(uint64_t id) = 0;
@@ -109,6 +115,8 @@ class Event {
   void Invoke(Args... args) {
     std::shared_ptr<State> keep = state_;  // a handler may destroy the owner of this event
     State& s = *keep;
+    JUNK_CHECK(detail::teardownDepth == 0 || !HasHandlers(),
+               "an event with handlers raised while its engine tears down (from OnDisable or OnDestroy)");
     ++s.depth;
     const size_t n = s.slots.size();
     for (size_t i = 0; i < n && i < s.slots.size(); ++i) {

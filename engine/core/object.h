@@ -20,6 +20,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/core/math.h"
 
 namespace junk {
@@ -228,7 +229,12 @@ class Component : public Object {
   virtual void Start() {}
   /// Overriders must not call the base versions of Update, FixedUpdate and LateUpdate:
   /// reaching a base version tells the engine to stop calling that step.
-  virtual void Update() { skipSteps_ |= kSkipUpdate; }
+  virtual void Update() {
+    // The first call drops the component from the update list; a second one means something
+    // calls the base version by hand (an override forwarding to it), and that update is lost.
+    JUNK_CHECK(!(skipSteps_ & kSkipUpdate), "Component::Update reached twice: an override calls the base version");
+    skipSteps_ |= kSkipUpdate;
+  }
   virtual void FixedUpdate() { skipSteps_ |= kSkipFixed; }
   virtual void LateUpdate() { skipSteps_ |= kSkipLate; }
   virtual void OnDisable() {}

@@ -6,7 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "game/core/player_data.h"
-#include "game/economy/upgrade_item.h"
+#include "game/core/upgrade_item.h"
 
 namespace junk {
 

@@ -7,7 +7,7 @@
 
 #include "engine/physics/physics.h"
 #include "engine/store/prefs.h"
-#include "game/core/game_manager.h"
+#include "game/core/wallet.h"
 
 namespace junk {
 
@@ -17,7 +17,7 @@ std::string GemKey(int index, int axis) { return "gem" + std::to_string(index) +
 
 // The one handler every gem's Taking is given: one more gem for the player.
 void AddOneGem() {
-  if (GameManager* gm = GameManager::Instance()) gm->UpdateGem(1);
+  Engine::Current().Get<Wallet>().UpdateGem(1);
 }
 
 }  // namespace

@@ -10,11 +10,10 @@
 #include "engine/physics/physics.h"
 #include "engine/store/prefs.h"
 #include "engine/tween/tween.h"
-#include "game/core/game_manager.h"
+#include "game/core/level_flow.h"
 #include "game/core/run_stats.h"
 #include "game/economy/merchant_storage.h"
 #include "game/economy/money3d.h"
-#include "game/levels/level_loader.h"
 #include "game/player/camera_controller.h"
 #include "game/storage/frag.h"
 #include "game/storage/frag_save.h"
@@ -34,7 +33,7 @@ float Merchant::CycleMoneyPrice(int level, int startFragsCount) {
 }
 
 void Merchant::OnEnable() {
-  enoughConn_ = GameManager::OnEnoughtFragScrap.Subscribe([this] { OnEnoughtFragScrap(); });
+  enoughConn_ = engine().Get<LevelFlow>().OnEnoughtFragScrap.Subscribe([this] { OnEnoughtFragScrap(); });
 }
 
 void Merchant::OnDisable() { enoughConn_.Disconnect(); }
@@ -47,10 +46,9 @@ void Merchant::Start() {
     }
   }
 
-  const int level = LevelLoader::Level();
+  const int level = engine().Get<LevelFlow>().Level();
   if (level > kAuthoredLevels) {
-    const GameManager* gm = GameManager::Instance();
-    moneyPrice = CycleMoneyPrice(level, gm ? gm->startFragsCount : 0);
+    moneyPrice = CycleMoneyPrice(level, engine().Get<LevelFlow>().startFragsCount);
   } else if (!moneyPriceInLevel.empty()) {
     // A level past a short price table sells at the table's last price.
     const size_t i = static_cast<size_t>(std::clamp(level - 1, 0, static_cast<int>(moneyPriceInLevel.size()) - 1));
@@ -107,7 +105,7 @@ void Merchant::OnEachDropAnimEnded(Frag* frag) {
     engine().Destroy(&frag->gameObject());
     return;
   }
-  if (GameManager* gm = GameManager::Instance()) gm->OnRemoveFrag(frag);
+  engine().Get<LevelFlow>().OnRemoveFrag();
   if (receiver) receiver->RemoveFrag(frag);
   engine().Destroy(&frag->gameObject());
   FragSaveLoad::UpdateData(frag->CreateData(FragSaveState::delete_));

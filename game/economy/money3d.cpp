@@ -5,7 +5,7 @@
 
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
-#include "game/core/game_manager.h"
+#include "game/core/wallet.h"
 #include "game/economy/money_collect_text.h"
 
 namespace junk {
@@ -41,7 +41,7 @@ void Money3D::OnTriggerEnter(Collider& other) {
 Routine Money3D::OnTaken(Ref<GameObject> player) {
   float t = 0;
   const Vec3 start = transform().position();
-  if (GameManager* gm = GameManager::Instance()) gm->UpdateMoney(price, false);
+  engine().Get<Wallet>().UpdateMoney(price, false);
   if (MoneyCollectText* label = MoneyCollectText::Instance()) label->OnMoneyTake(price, start);
   Vec3 target = start;
   while (t < 0.9f) {

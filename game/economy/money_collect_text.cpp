@@ -4,13 +4,9 @@
 #include <charconv>
 
 #include "engine/gfx/text_mesh.h"
-#include "game/core/game_manager.h"
+#include "game/core/wallet.h"
 
 namespace junk {
-
-Ref<MoneyCollectText> MoneyCollectText::instance_;
-
-MoneyCollectText* MoneyCollectText::Instance() { return Engine::FindSingle(instance_); }
 
 std::string MoneyCollectText::AmountText(float amount) {
   char buf[32];
@@ -21,7 +17,7 @@ std::string MoneyCollectText::AmountText(float amount) {
 }
 
 void MoneyCollectText::Awake() {
-  if (!instance_) instance_ = this;
+  engine().SetSingle(this);
 }
 
 void MoneyCollectText::Start() {
@@ -29,7 +25,6 @@ void MoneyCollectText::Start() {
 }
 
 void MoneyCollectText::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
 }
 
 void MoneyCollectText::OnMoneyTake(float _price, const Vec3& pos) {
@@ -70,7 +65,7 @@ void MoneyCollectText::AddPriceToMainMoney() {
 }
 
 void MoneyCollectText::Arrived() {
-  if (GameManager* gm = GameManager::Instance()) gm->UpdateMoneyUI();
+  engine().Get<Wallet>().UpdateMoneyUI();
   price = 0;
   if (GameObject* p = pivot.Get()) {
     p->transform().SetParent(&transform());

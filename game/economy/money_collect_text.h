@@ -15,7 +15,8 @@ class MoneyCollectText : public Component {
  public:
   /// The single label: the registered one, else the first found in the loaded scenes (null
   /// when there is none; coins then credit their money without a label).
-  static MoneyCollectText* Instance();
+  /// The current engine's one MoneyCollectText (the registered one, else the first found), or null.
+  static MoneyCollectText* Instance() { return Engine::CurrentSingle<MoneyCollectText>(); }
 
   /// The label's position node (a child of this object; hidden while nothing is shown).
   Ref<GameObject> pivot;
@@ -44,7 +45,6 @@ class MoneyCollectText : public Component {
   void AddPriceToMainMoney();
   void Arrived();
 
-  static Ref<MoneyCollectText> instance_;
   TweenRef toCounter_;
 };
 

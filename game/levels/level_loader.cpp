@@ -7,9 +7,9 @@
 
 #include "engine/core/log.h"
 #include "engine/gfx/render_settings.h"
-#include "engine/store/prefs.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
+#include "game/core/save_book.h"
 #include "game/player/camera_controller.h"
 #include "game/storage/frag_save.h"
 
@@ -19,14 +19,6 @@ namespace {
 constexpr float kFadeTime = 1.f;
 constexpr int kCurtainSortingOrder = 10000;  // above the HUD and every panel
 }  // namespace
-
-Ref<LevelLoader> LevelLoader::instance_;
-
-LevelLoader* LevelLoader::Instance() { return Engine::FindSingle(instance_); }
-
-int LevelLoader::Level() { return Prefs::GetInt("level", 1); }
-
-void LevelLoader::SetLevel(int level) { Prefs::SetInt("level", level); }
 
 int LevelLoader::CycleSceneNumber(int level) {
   if (level < 1) return 1;
@@ -40,22 +32,18 @@ std::string LevelLoader::LevelSceneName(int level) {
   return "Level_" + std::to_string(CycleSceneNumber(level));
 }
 
-bool LevelLoader::IsInHouseScene() { return Prefs::GetInt("isInHouseScene", 0) == 1; }
-
-void LevelLoader::Awake() {
-  if (!instance_) instance_ = this;
-}
+void LevelLoader::Awake() { engine().SetSingle(this); }
 
 void LevelLoader::OnDestroy() {
   Tweens::Kill(this);
   if (Image* img = darkView.Get()) Tweens::Kill(img);
-  if (instance_.Get() == this) instance_.Reset();
 }
 
 // Level number -------------------------------------------------------------------------------
 
 void LevelLoader::LevelPassed() {
-  SetLevel(Level() + 1);
+  LevelFlow& flow = engine().Get<LevelFlow>();
+  flow.SetLevel(flow.Level() + 1);
   FragSaveLoad::ClearData();
 }
 
@@ -117,7 +105,7 @@ void LevelLoader::ChangeLevel(const std::string& name, SceneType type) {
   SceneManager& scenes = engine().scenes();
   if (!sceneName_.empty() && scenes.GetSceneByName(sceneName_)) scenes.UnloadSceneAsync(sceneName_);
   sceneName_ = name;
-  sceneType = type;
+  engine().Get<LevelFlow>().sceneType = type;
   loadSceneAsync_ = scenes.LoadSceneAsync(name, LoadSceneMode::Additive);
   if (!loadSceneAsync_) Log::Error("LevelLoader: no scene \"" + name + "\" in the scene list");
 }
@@ -128,13 +116,14 @@ Routine LevelLoader::LoadHouseRoutine(bool status) {
   SceneManager& scenes = engine().scenes();
   // The level scene actually played (past the cycle the road map picks an authored one).
   const std::string levelScene =
-      (sceneType == SceneType::level && !sceneName_.empty()) ? sceneName_ : LevelSceneName(Level());
+      (sceneType() == SceneType::level && !sceneName_.empty()) ? sceneName_
+                                                               : LevelSceneName(engine().Get<LevelFlow>().Level());
   const std::string& from = status ? levelScene : std::string(HouseSceneName);
   const std::string& to = status ? std::string(HouseSceneName) : levelScene;
   if (scenes.GetSceneByName(from)) scenes.UnloadSceneAsync(from);
   loadSceneAsync_ = scenes.LoadSceneAsync(to, LoadSceneMode::Additive);
   if (!loadSceneAsync_) Log::Error("LevelLoader: no scene \"" + to + "\" in the scene list");
-  Prefs::SetInt("isInHouseScene", status ? 1 : 0);
+  keys::IsInHouseScene.Set(status ? 1 : 0);
   co_await WaitForLoad();
   FadeOut();
   OnHouseScenLoaded();

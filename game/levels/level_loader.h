@@ -9,6 +9,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/tween/tween.h"
+#include "game/core/level_flow.h"
 
 namespace junk {
 
@@ -23,13 +24,10 @@ struct GameStart : EngineSystem {
   bool firstRoadMap = true;
 };
 
-/// The kind of content scene beside the main scene.
-enum class SceneType { level = 0, house = 1, roadMap = 2 };
-
 class LevelLoader : public Component {
  public:
   /// Number of authored levels in one cycle; later levels reuse these scenes.
-  static constexpr int MaxLevel = 9;
+  static constexpr int MaxLevel = LevelFlow::MaxLevel;
   static constexpr const char* RoadMapSceneName = "RoadMap";
   static constexpr const char* HouseSceneName = "house";
   /// The level scene played in place of one that cannot be loaded.
@@ -38,23 +36,15 @@ class LevelLoader : public Component {
   static constexpr float RoadMapShadowDistance = 500;
   static constexpr float LevelShadowDistance = 100;
 
-  /// The single loader: the registered one, else the first found in the loaded scenes.
-  static LevelLoader* Instance();
+  /// The current engine's loader: the registered one, else the first found in the loaded scenes.
+  static LevelLoader* Instance() { return Engine::CurrentSingle<LevelLoader>(); }
 
-  /// The player's level number, 1-based, kept in the settings store under "level" (1 when absent).
-  static int Level();
-  /// Sets the level number and writes "level".
-  static void SetLevel(int level);
-  /// True once all authored levels are passed (Level > 9): the game goes on with generated values.
-  static bool IsLevelCycleEnded() { return Level() > MaxLevel; }
   /// The authored scene number a level number plays in: itself up to 9, then 1..9 again.
   static int CycleSceneNumber(int level);
   /// The scene to load for a level: "Level_" + level when the scene list holds it, else the
   /// scene of its place in the cycle (so a level past the authored ones never waits on a
   /// scene that does not exist).
   static std::string LevelSceneName(int level);
-  /// Whether the house was the content scene at the last house load ("isInHouseScene" = 1).
-  static bool IsInHouseScene();
 
   /// Advances the level number and discards the saved frag states of the finished level.
   void LevelPassed();
@@ -72,7 +62,7 @@ class LevelLoader : public Component {
   void FadeOut();
 
   /// The kind of content scene most recently requested through the level / road-map path.
-  SceneType sceneType = SceneType::level;
+  SceneType sceneType() const { return engine().Get<LevelFlow>().sceneType; }
   /// Name of the content scene most recently loaded through that path; empty at start.
   const std::string& sceneName() const { return sceneName_; }
   /// True while a content scene load started here has not finished.
@@ -105,7 +95,6 @@ class LevelLoader : public Component {
 
   std::string sceneName_;
   AsyncHandle loadSceneAsync_;
-  static Ref<LevelLoader> instance_;
 };
 
 }  // namespace junk

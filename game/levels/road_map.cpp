@@ -343,19 +343,9 @@ void RM_UI::BlureAnim(bool rotToLeft) {
 
 // RM_Manager ---------------------------------------------------------------------------------
 
-Ref<RM_Manager> RM_Manager::instance_;
-
-RM_Manager* RM_Manager::Instance() {
-  static Engine::FindMemo memo;
-  if (instance_) return instance_.Get();
-  Engine* e = Engine::CurrentOrNull();
-  return e ? e->FindOnce(instance_, memo) : nullptr;
-}
-
 void RM_Manager::OnDestroy() {
   Tweens::Kill(this);
   if (GameObject* c = lastCloaudText.Get()) Tweens::Kill(&c->transform());
-  if (instance_.Get() == this) instance_.Reset();
 }
 
 int RM_Manager::EntriesPerSet() const {
@@ -375,11 +365,11 @@ RM_LevelPoint* RM_Manager::PointOf(const Ref<RM_LevelStageMap>& map, int i) cons
 }
 
 void RM_Manager::Start() {
-  if (!instance_) instance_ = this;
+  engine().SetSingle(this);
   // Creation: which level the map is about and the pieces around it.
   GameStart& run = engine().Get<GameStart>();
   const bool firstLoad = run.firstRoadMap;
-  level = LevelLoader::Level() - (firstLoad ? 0 : 1);
+  level = engine().Get<LevelFlow>().Level() - (firstLoad ? 0 : 1);
   stage = (level - 1) / 3;
   if (level > LevelLoader::MaxLevel)
     SpownRandomLocation();
@@ -525,7 +515,7 @@ void RM_Manager::LoadCustomers() {
 }
 
 void RM_Manager::SaveCustomers(bool isShow) {
-  const int a = (LevelLoader::Level() - 1) % 3;
+  const int a = (engine().Get<LevelFlow>().Level() - 1) % 3;
   auto save = [](const char* key, RM_LevelPoint* p) {
     if (p) Prefs::SetInt(key, p->customerIndex);
   };
@@ -581,7 +571,7 @@ Routine RM_Manager::_ShowCar() {
   co_await wait(0.8f);
   here = CurrentPoint();
   if (LevelLoader* loader = LevelLoader::Instance())
-    loader->LoadLevel(here ? here->level : LevelLoader::CycleSceneNumber(LevelLoader::Level()));
+    loader->LoadLevel(here ? here->level : LevelLoader::CycleSceneNumber(engine().Get<LevelFlow>().Level()));
   SaveCustomers(true);
 }
 
@@ -635,7 +625,7 @@ Routine RM_Manager::_GoNextLevel() {
 
   next = NextPoint();
   if (LevelLoader* loader = LevelLoader::Instance())
-    loader->LoadLevel(next ? next->level : LevelLoader::CycleSceneNumber(LevelLoader::Level()));
+    loader->LoadLevel(next ? next->level : LevelLoader::CycleSceneNumber(engine().Get<LevelFlow>().Level()));
   SaveCustomers(false);
 }
 

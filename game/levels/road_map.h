@@ -134,7 +134,7 @@ class RM_UI : public Component {
 class RM_Manager : public Component {
  public:
   /// The road map of the loaded scene, found lazily.
-  static RM_Manager* Instance();
+  static RM_Manager* Instance() { return Engine::CurrentSingle<RM_Manager>(); }
   Ref<RM_Car> car;
   Ref<RM_UI> ui;
   Ref<VirtualCamera> mainVCamera, zoomVCamera;
@@ -190,7 +190,6 @@ class RM_Manager : public Component {
   Routine _ShowCar();
   Routine _GoNextLevel();
 
-  static Ref<RM_Manager> instance_;
 };
 
 }  // namespace junk

@@ -7,7 +7,9 @@
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
-#include "game/core/game_manager.h"
+#include "game/core/actor_control.h"
+#include "game/core/level_flow.h"
+#include "game/core/pointer_arrows.h"
 #include "game/player/camera_controller.h"
 
 namespace junk {
@@ -26,7 +28,7 @@ void ActivateView(VirtualCamera* view, bool on) {
 }
 
 void SetActorMove(bool on) {
-  if (GameManager* gm = GameManager::Instance()) gm->SetActorMove(on);
+  Engine::Current().Get<ActorControl>().SetActorMove(on);
 }
 
 }  // namespace
@@ -82,10 +84,9 @@ Routine Truck::OpenDoorRoutine() {
 }
 
 void Truck::OpenNextLevelZone() {
-  GameManager* gm = GameManager::Instance();
-  if (gm && gm->isInHouseScene()) return;
+  if (engine().Get<LevelFlow>().IsInHouseScene()) return;
   if (isHide) MoveBeack();
-  if (gm) gm->ArrowShow(nextLevelZone ? &nextLevelZone->transform() : &transform());
+  engine().Get<PointerArrows>().ArrowShow(nextLevelZone ? &nextLevelZone->transform() : &transform());
   gameObject().SetActive(true);
   if (GameObject* zone = nextLevelZone.Get()) zone->SetActive(true);
   OpenDoor();
@@ -171,7 +172,7 @@ void Truck::DriveToNextLevel() {
 // Exit zone ------------------------------------------------------------------------------------------
 
 void NextLevelTrigger::OnEnable() {
-  if (GameManager* gm = GameManager::Instance()) gm->ArrowShow(&transform());
+  engine().Get<PointerArrows>().ArrowShow(&transform());
   StartRoutine(Show());
 }
 
@@ -207,7 +208,7 @@ void NextLevelTrigger::OnTriggerEnter(Collider& other) {
   // The zone fires once: hide it before the level flow runs, so a second contact in the same
   // step finds it gone.
   gameObject().SetActive(false);
-  if (GameManager* gm = GameManager::Instance()) gm->EnterNextLevelTrigger();
+  engine().Get<LevelFlow>().ExitEntered();
 }
 
 }  // namespace junk

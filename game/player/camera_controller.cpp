@@ -5,17 +5,12 @@
 
 namespace junk {
 
-Ref<CameraController> CameraController::instance_;
-
-CameraController* CameraController::Instance() { return Engine::FindSingle(instance_); }
-
 void CameraController::Awake() {
-  if (!instance_) instance_ = this;
+  engine().SetSingle(this);
   cinemachineBrain = GetComponent<CameraBrain>();
 }
 
 void CameraController::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
   if (GameObject* g = glide_.Get()) engine().Destroy(g);
 }
 

@@ -22,7 +22,8 @@ class CameraController : public Component {
   Ref<CameraBrain> cinemachineBrain;
 
   /// The single controller, found lazily (inactive objects included).
-  static CameraController* Instance();
+  /// The current engine's one CameraController (the registered one, else the first found), or null.
+  static CameraController* Instance() { return Engine::CurrentSingle<CameraController>(); }
 
   /// The follow camera follows and looks at `target`, its offset kept in world axes.
   void SetTarget(Transform* target);
@@ -56,7 +57,6 @@ class CameraController : public Component {
   /// it eases back to where it started, taking about a second.
   Routine Camera_Zoom(Vec3 vec, bool beckAnim, float delay, Ref<VirtualCamera> camera);
 
-  static Ref<CameraController> instance_;
   RoutineHandle zoom_;
   Ref<GameObject> glide_;  // the stand-in target of a running MoveToTarget
 };

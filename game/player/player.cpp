@@ -2,8 +2,7 @@
 #include "game/player/player.h"
 
 #include "game/core/assets.h"
-#include "game/core/game_manager.h"
-#include "game/levels/level_loader.h"
+#include "game/core/level_flow.h"
 #include "game/player/player_animator.h"
 #include "game/player/player_fx.h"
 #include "game/player/player_move.h"
@@ -14,12 +13,6 @@
 namespace junk {
 
 namespace {
-// Opening the frag boxes arrives with the renovation stage; until then this is inert.
-template <typename G>
-void OpenFragBoxes(G* gm) {
-  if constexpr (requires { gm->OpenAllFragBoxes(); }) gm->OpenAllFragBoxes();
-}
-
 Transform* Grip(Transform* model, int index) {
   if (!model || model->childCount() < 2) return nullptr;
   Transform* grips = model->GetChild(1);
@@ -115,11 +108,10 @@ void Player::OnTakeRenovationFrag(int index) {
 }
 
 void Player::OffRenovationFragsDropFinish(FragStorage* /*fragStorage*/) {
-  LevelLoader* loader = LevelLoader::Instance();
-  if (loader && loader->sceneType == SceneType::house) return;
-  GameManager* gm = GameManager::Instance();
-  if (!gm || gm->GetLevelStage() != LevelStage::Renovation) return;
-  OpenFragBoxes(gm);
+  LevelFlow& flow = engine().Get<LevelFlow>();
+  if (flow.sceneType == SceneType::house) return;
+  if (flow.GetLevelStage() != LevelStage::Renovation) return;
+  flow.FragBoxesToOpen();
   if (PlayerAnimator* a = playerAnimator.Get()) a->EnableHendIK = false;
 }
 

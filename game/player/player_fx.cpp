@@ -3,7 +3,7 @@
 
 #include "engine/tween/tween.h"
 #include "game/core/assets.h"
-#include "game/core/game_manager.h"
+#include "game/core/actor_control.h"
 #include "game/player/player.h"
 #include "game/scraping/scrape.h"
 
@@ -58,9 +58,9 @@ void PlayerFX::FixedUpdate() {
 
 Routine PlayerFX::NotEnoughPowerRoutine() {
   co_await wait(0.5f);
-  if (GameManager* gm = GameManager::Instance()) gm->SetActiveEnoughtIndicator(true);
+  engine().Get<ActorControl>().SetActiveEnoughtIndicator(true);
   co_await whileTrue([this] { return data->MoveSpeed < kRecoverSpeed; });
-  if (GameManager* gm = GameManager::Instance()) gm->SetActiveEnoughtIndicator(false);
+  engine().Get<ActorControl>().SetActiveEnoughtIndicator(false);
 }
 
 void PlayerFX::BecomeRed() {

@@ -4,9 +4,9 @@
 #include <numeric>
 
 #include "game/core/assets.h"
-#include "game/core/game_manager.h"
+#include "game/core/actor_control.h"
 #include "game/core/layers.h"
-#include "game/levels/level_loader.h"
+#include "game/core/level_flow.h"
 #include "game/player/joystick.h"
 
 namespace junk {
@@ -89,7 +89,7 @@ void PlayerMove::Move() {
 
 void PlayerMove::HandleSpeed(float minusSpeed) {
   restoreSpeed.Stop();
-  if (minusSpeed > 1.f && LevelLoader::Level() == 1) {
+  if (minusSpeed > 1.f && engine().Get<LevelFlow>().Level() == 1) {
     if (!hardScraping.Running()) hardScraping = StartRoutine(HardScrapingRoutine());
   } else {
     StopHardScraping();
@@ -132,17 +132,9 @@ Routine PlayerMove::RestoreSpeedRoutine(float timeRestore) {
   StopHardScraping();
 }
 
-namespace {
-// The assist-car call lands with the coordinator's stage flow; until then this is inert.
-template <typename G>
-void CallAssistCar(G* gm) {
-  if constexpr (requires { gm->ScrapeCareArrive(); }) gm->ScrapeCareArrive();
-}
-}  // namespace
-
 Routine PlayerMove::HardScrapingRoutine() {
   co_await wait(kHardScrapeDelay);
-  if (GameManager* gm = GameManager::Instance()) CallAssistCar(gm);
+  engine().Get<ActorControl>().AssistCarWanted();
 }
 
 void PlayerMove::StopHardScraping() {

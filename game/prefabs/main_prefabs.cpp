@@ -10,7 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "game/core/assets.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "game/core/layers.h"
 #include "game/core/position_constraint.h"
 #include "game/player/camera_controller.h"

@@ -244,7 +244,7 @@ void RegisterRoadMapPrefabs(Engine& e) {
     // A run started on a chosen level skips the road map once; the number is set before
     // anything reads it, so the HUD shows the chosen level.
     if (GameStart* start = e.Find<GameStart>(); start && start->level > 0) {
-      LevelLoader::SetLevel(start->level);
+      e.Get<LevelFlow>().SetLevel(start->level);
       loader->startLevel = start->level;
     }
     return go;

@@ -13,7 +13,7 @@
 #include "engine/physics/physics.h"
 #include "engine/tween/ease.h"
 #include "game/core/player_data.h"
-#include "game/economy/upgrade_item.h"
+#include "game/core/upgrade_item.h"
 
 namespace junk {
 

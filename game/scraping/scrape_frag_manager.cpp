@@ -2,8 +2,7 @@
 #include "game/scraping/scrape_frag_manager.h"
 
 #include "engine/tween/tween.h"
-#include "game/core/game_manager.h"
-#include "game/levels/level_loader.h"
+#include "game/core/level_flow.h"
 
 namespace junk {
 
@@ -28,11 +27,7 @@ void ScrapeFragManager::Awake() {
   frags.clear();
   for (Frag* f : gameObject().GetComponentsInChildren<Frag>()) frags.emplace_back(f);
   if (!giveMoney) return;
-  if (GameManager* gm = GameManager::Instance()) {
-    const int count = static_cast<int>(frags.size());
-    gm->startFragsCount += count;
-    gm->fragsRemainingCount = gm->startFragsCount;
-  }
+  engine().Get<LevelFlow>().UpdateFragsCount(static_cast<int>(frags.size()));
 }
 
 void ScrapeFragManager::Start() {
@@ -50,7 +45,7 @@ void ScrapeFragManager::Start() {
     rend->castShadows = false;
   }
 
-  const int level = LevelLoader::Level();
+  const int level = engine().Get<LevelFlow>().Level();
   if (level > kAuthoredLevels && giveMoney) minusSpeed = LoopMinusSpeed(indexForLoopMinusSpeed, level);
   // The debug panel would show minusSpeed of the first car here; there is no panel yet.
 

@@ -15,7 +15,7 @@
 
 namespace junk {
 
-class ScrapeFragManager : public Component {
+class ScrapeFragManager : public FragSource {
  public:
   // Authored -----------------------------------------------------------------------------
   /// The look of a scraped frag; its colour is where the colour fade ends.
@@ -49,14 +49,14 @@ class ScrapeFragManager : public Component {
   int startCount = 0;
 
   // Read by the frags ------------------------------------------------------------------------
-  FragScrapeType ScrapeType() const { return scrapeType; }
-  bool ScaleAfterDrag() const { return scaleAfterDrag; }
+  FragScrapeType ScrapeType() const override { return scrapeType; }
+  bool ScaleAfterDrag() const override { return scaleAfterDrag; }
   /// A random entry of fragChangeModel on each read (null when there is none).
-  GameObject* FragChangeModel() const;
-  const MaterialPtr& EndMaterial() const { return endMaterial; }
-  GameObject* Effect() const { return effect.Get(); }
+  GameObject* FragChangeModel() const override;
+  const MaterialPtr& EndMaterial() const override { return endMaterial; }
+  GameObject* Effect() const override { return effect.Get(); }
   /// A random tilt in [-modelRandRot, modelRandRot].
-  float GetFragRandRot() const;
+  float GetFragRandRot() const override;
 
   // Operations ---------------------------------------------------------------------------
   /// With true, (re)starts counting from the frags present now; switches every frag's

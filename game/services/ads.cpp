@@ -197,10 +197,6 @@ void RewardedVideoService::BuildPanel() {
 
 // Ads -----------------------------------------------------------------------------------------
 
-Ref<Ads> Ads::instance_;
-
-Ads* Ads::Instance() { return instance_.Get(); }
-
 bool Ads::ShowReward(std::function<void()> action) {
   Ads* ads = Instance();
   return ads && ads->Show(std::move(action));
@@ -223,13 +219,13 @@ std::string Ads::RewardedAdUnit() const {
 RewardedVideoService* Ads::Service() const { return engine().Find<RewardedVideoService>(); }
 
 void Ads::Awake() {
-  if (Ads* other = instance_.Get(); other && other != this) {
+  if (Ads* other = engine().FindSingle<Ads>(); other && other != this) {
     // A second Ads arrived with a scene: the first keeps serving.
     duplicate_ = true;
     engine().Destroy(&gameObject());
     return;
   }
-  instance_ = this;
+  engine().SetSingle(this);
 }
 
 void Ads::Start() {
@@ -237,9 +233,6 @@ void Ads::Start() {
   InitializeSDK();
 }
 
-void Ads::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
-}
 
 void Ads::InitializeSDK() {
   RewardedVideoService& s = engine().Get<RewardedVideoService>();

@@ -122,7 +122,8 @@ class Ads : public Component {
   std::function<void()> rewardCallback;
 
   /// The single live instance, or null.
-  static Ads* Instance();
+  /// The current engine's Ads, or null.
+  static Ads* Instance() { return Engine::CurrentSingle<Ads>(); }
   /// Shows a rewarded video; `action` runs two frame ends after the video closed, when it
   /// was watched to the end. False when no video is loaded (a new one is requested and
   /// `action` is dropped) or no Ads exists.
@@ -136,7 +137,6 @@ class Ads : public Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   bool Show(std::function<void()> action);
@@ -147,7 +147,6 @@ class Ads : public Component {
   Routine DelayedReward();
   RewardedVideoService* Service() const;
 
-  static Ref<Ads> instance_;
   bool duplicate_ = false;
   ScopedConnection initConn_, rewardConn_, hiddenConn_;
 };

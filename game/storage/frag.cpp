@@ -7,9 +7,8 @@
 #include "engine/gfx/mesh_models.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/tween/tween.h"
-#include "game/core/game_manager.h"
+#include "game/core/level_flow.h"
 #include "game/core/layers.h"
-#include "game/scraping/scrape_frag_manager.h"
 #include "game/storage/trunk.h"
 
 namespace junk {
@@ -67,7 +66,7 @@ std::unique_ptr<Component> Frag::Clone() const {
   return c;
 }
 
-void Frag::Init(ScrapeFragManager* manager, bool willRemoved, float minusSpeed) {
+void Frag::Init(FragSource* manager, bool willRemoved, float minusSpeed) {
   scrapeFragManag = manager;
   willRemoved_ = willRemoved;
   minusSpeed_ = minusSpeed;
@@ -88,7 +87,7 @@ Routine Frag::OnScrapeRoutine() {
   if (myRigitbody) myRigitbody->setIsKinematic(false);
   UseParticle();
 
-  ScrapeFragManager* m = scrapeFragManag.Get();
+  FragSource* m = scrapeFragManag.Get();
   const FragScrapeType type = m ? m->ScrapeType() : static_cast<FragScrapeType>(-1);
   if (type == FragScrapeType::Round) {
     ChangeRoundModel(false);
@@ -134,7 +133,7 @@ void Frag::FinishScrape() {
 }
 
 void Frag::ChangeRoundModel(bool load) {
-  ScrapeFragManager* m = scrapeFragManag.Get();
+  FragSource* m = scrapeFragManag.Get();
   if (!m) return;
   transform().setLocalScale(Vec3s::one);
   GameObject* tmpl = m->FragChangeModel();
@@ -179,7 +178,7 @@ void Frag::ChangeRoundModel(bool load) {
 void Frag::UseParticle() {
   GameObject* effect = nullptr;
   float offset = 0.3f;
-  if (ScrapeFragManager* m = scrapeFragManag.Get()) {
+  if (FragSource* m = scrapeFragManag.Get()) {
     effect = m->Effect();
     offset = 0.2f;
   }
@@ -190,7 +189,7 @@ void Frag::UseParticle() {
 }
 
 void Frag::ShadowsOn() {
-  ScrapeFragManager* m = scrapeFragManag.Get();
+  FragSource* m = scrapeFragManag.Get();
   if (!m) return;
   if (m->ScrapeType() == FragScrapeType::Round) {
     if (transform().childCount() == 0) return;
@@ -226,11 +225,10 @@ void Frag::LoadData() {
   if (data.State == FragSaveState::delete_) {
     engine().Destroy(&gameObject());
     // Sold before the restart: the level's remaining count must still lose it.
-    if (!willRemoved_)
-      if (GameManager* gm = GameManager::Instance()) gm->OnRemoveFrag(this);
+    if (!willRemoved_) engine().Get<LevelFlow>().OnRemoveFrag();
     return;
   }
-  if (ScrapeFragManager* m = scrapeFragManag.Get()) {
+  if (FragSource* m = scrapeFragManag.Get()) {
     if (m->ScrapeType() == FragScrapeType::Default) {
       if (myRend && m->EndMaterial()) myRend->sharedMaterial = m->EndMaterial();
     } else if (m->ScrapeType() == FragScrapeType::Round) {

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "engine/core/engine.h"
+#include "engine/gfx/material.h"
 #include "engine/physics/physics.h"
 #include "game/storage/frag_save.h"
 
 namespace junk {
 
-class ScrapeFragManager;      // game/scraping/
 class RenovationFragManager;  // game/renovation/ (renovation tiles)
 class MeshRenderer;
 
@@ -26,6 +26,21 @@ inline constexpr const char* kGround = "GroundFrag";   // still on its car
 inline constexpr const char* kIdle = "IdleFrag";       // scraped, falling, not yet collectable
 inline constexpr const char* kCollect = "FragToClen";  // lying ready to be picked up
 }  // namespace FragTags
+
+/// What a frag asks of the junk car it was torn off (the car's scrape frag manager, in
+/// game/scraping/): how a scraped frag looks and moves.
+class FragSource : public Component {
+ public:
+  virtual FragScrapeType ScrapeType() const = 0;
+  virtual bool ScaleAfterDrag() const = 0;
+  /// A lump model for a round frag (null when there is none).
+  virtual GameObject* FragChangeModel() const = 0;
+  virtual const MaterialPtr& EndMaterial() const = 0;
+  /// The effect played where a frag is scraped (null for none).
+  virtual GameObject* Effect() const = 0;
+  /// A random tilt for a rounded model, in degrees.
+  virtual float GetFragRandRot() const = 0;
+};
 
 class Frag : public Component {
  public:
@@ -50,7 +65,7 @@ class Frag : public Component {
 
   /// Set by the scrape frag manager at its start; restores the saved state 0.1 s later
   /// (real time).
-  void Init(ScrapeFragManager* manager, bool willRemoved, float minusSpeed);
+  void Init(FragSource* manager, bool willRemoved, float minusSpeed);
   /// The scrape tool (or the assist car) tore this frag off its car: it falls, changes its
   /// look and becomes collectable. The first step runs inside this call.
   void OnScrape();
@@ -70,7 +85,7 @@ class Frag : public Component {
   /// Slow-down handed to the player's movement per scrape.
   float MinusSpeed() const { return minusSpeed_; }
   /// The owning scrape frag manager (null for renovation tiles and before Init).
-  ScrapeFragManager* Manager() const { return scrapeFragManag.Get(); }
+  FragSource* Manager() const { return scrapeFragManag.Get(); }
   /// The lump model placed by a round scrape or restore (null otherwise).
   GameObject* RoundModel() const { return roundModel_.Get(); }
 
@@ -81,7 +96,7 @@ class Frag : public Component {
   void FinishScrape();
   void ShadowsOn();
 
-  Ref<ScrapeFragManager> scrapeFragManag;
+  Ref<FragSource> scrapeFragManag;
   Ref<GameObject> roundModel_;
   bool isSmall_ = false;
   bool willRemoved_ = false;

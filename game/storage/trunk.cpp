@@ -2,15 +2,12 @@
 #include "game/storage/trunk.h"
 
 #include "engine/physics/physics.h"
-#include "game/core/game_manager.h"
+#include "game/core/actor_control.h"
+#include "game/core/pointer_arrows.h"
 #include "game/core/layers.h"
 #include "game/storage/frag.h"
 
 namespace junk {
-
-namespace {
-GameManager* Manager() { return GameManager::Instance(); }
-}  // namespace
 
 void Trunk::OnEnable() {
   SetBusy(false);
@@ -20,7 +17,7 @@ void Trunk::OnEnable() {
 void Trunk::OnDisable() { upgradeConn_.Disconnect(); }
 
 void Trunk::Start() {
-  if (GameManager* gm = Manager()) fullPopUp = gm->GetFull();
+  fullPopUp = engine().Get<ActorControl>().GetFull();
   if (upgrader) OnUpgrade(upgrader->GetCurrentUpgradeData());
   SetFullTrunkDel(true);
   eachDropEnded_ = EachDropAnimEnded.Subscribe([this](Frag* f) { OnEachDropAnimEnded(f); });
@@ -200,7 +197,7 @@ void Trunk::SetMiniCart(AnimatedFragStorage* storage) {
 
 void Trunk::FullTrunk_Del() {
   if (fullPopUp) fullPopUp->SetActive(true);
-  if (GameManager* gm = Manager()) gm->ArrowShowSellPos();
+  engine().Get<PointerArrows>().ArrowShowSellPos();
 }
 
 void Trunk::OffFullPopUp_Del(int) {
@@ -208,7 +205,7 @@ void Trunk::OffFullPopUp_Del(int) {
 }
 
 void Trunk::OffArrow_Del(int) {
-  if (GameManager* gm = Manager()) gm->ArrowOff();
+  engine().Get<PointerArrows>().ArrowOff();
 }
 
 }  // namespace junk

@@ -5,7 +5,7 @@
 #pragma once
 #include <functional>
 
-#include "game/economy/upgrade_item.h"
+#include "game/core/upgrade_item.h"
 #include "game/storage/frag_storage.h"
 
 namespace junk {

@@ -4,12 +4,11 @@
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "game/core/game_manager.h"
+#include "game/core/actor_control.h"
+#include "game/core/level_flow.h"
 #include "game/services/haptic.h"
 
 namespace junk {
-
-Ref<UI> UI::instance_;
 
 namespace {
 
@@ -51,16 +50,13 @@ bool PointerHeld() { return Input::GetMouseButton(0) || Input::TouchCount() > 0;
 
 // Access and lifecycle -------------------------------------------------------------------------------
 
-UI* UI::Instance() { return Engine::FindSingle(instance_); }
-
 void UI::Awake() {
-  if (!instance_) instance_ = this;
+  engine().SetSingle(this);
 }
 
 void UI::Start() {
-  if (GameManager* gm = GameManager::Instance())
-    conns_ += gm->FinishedLevel.Subscribe([this] { OnLevelFinished(); });
-  if (Text* t = levelText.Get()) t->text = std::to_string(LevelLoader::Level());
+  conns_ += engine().Get<LevelFlow>().FinishedLevel.Subscribe([this] { OnLevelFinished(); });
+  if (Text* t = levelText.Get()) t->text = std::to_string(engine().Get<LevelFlow>().Level());
   for (Ref<GameObject>& s : starts) SetActive(s.Get(), false);
   UbgradeProgressBar(0);
   SetActive(shopCloseDtn.Get(), false);
@@ -80,7 +76,6 @@ void UI::Start() {
 
 void UI::OnDestroy() {
   conns_.Clear();
-  if (instance_.Get() == this) instance_.Reset();
 }
 
 void UI::OnLevelFinished() {
@@ -132,9 +127,7 @@ void UI::UbgradeProgressBar(float progress) {
   StopRoutine(normalizedProgressLineCorou);
   if (isActiveAndEnabled()) normalizedProgressLineCorou = StartRoutine(NormalizedProgressLine());
 
-  GameManager* gm = GameManager::Instance();
-  const LevelStage stage = gm ? gm->GetLevelStage() : LevelStage::Scrape;
-  if (stage != LevelStage::Scrape) return;
+  if (engine().Get<LevelFlow>().GetLevelStage() != LevelStage::Scrape) return;
   auto star = [this](int i) -> GameObject* {
     return static_cast<size_t>(i) < starts.size() ? starts[i].Get() : nullptr;
   };
@@ -300,20 +293,16 @@ Routine UI::TimeScaling() {
 // Behind panel -----------------------------------------------------------------------------------------------------
 
 void UI::OpenBehindPanelRV(bool isLast) {
-  GameManager* gm = GameManager::Instance();
-  if (gm) gm->SetActorMove(false);
-  // The money of the frags left behind is worked out by the level flow; until it lands the
-  // panel shows the coordinator's last value.
+  engine().Get<ActorControl>().SetActorMove(false);
+  BehindPanelOpening();
   if (BehindPanel* p = behindPanel.Get()) p->OpenBehindPanelRV(isLast);
 }
 
-void UI::OnBehindPanelShowRV(bool /*isLast*/) {
-  // The coordinator's video for the frags left behind arrives with the level flow.
-}
+void UI::OnBehindPanelShowRV(bool isLast) { BehindRVWanted(isLast); }
 
-void UI::OnLoseBehindPanel(bool /*isLast*/) {
-  if (GameManager* gm = GameManager::Instance()) gm->SetActorMove(true);
-  // Going on to the next level after the last offer arrives with the level flow.
+void UI::OnLoseBehindPanel(bool isLast) {
+  engine().Get<ActorControl>().SetActorMove(true);
+  BehindPanelDeclined(isLast);
 }
 
 // Road map and scenes ------------------------------------------------------------------------------------------------

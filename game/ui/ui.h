@@ -18,7 +18,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
-#include "game/levels/level_loader.h"
+#include "game/core/level_flow.h"
 #include "game/ui/road_map_ui.h"
 #include "game/ui/upgrade_buttons.h"
 
@@ -28,7 +28,8 @@ class UI : public Component {
  public:
   /// The single HUD: the registered one, else the first found in the loaded scenes; null
   /// while no scene holds one.
-  static UI* Instance();
+  /// The current engine's one UI (the registered one, else the first found), or null.
+  static UI* Instance() { return Engine::CurrentSingle<UI>(); }
 
   /// Builds the whole portrait HUD canvas (1080x1920 reference) under `parent`, wires every
   /// reference and returns the UI component, which wakes and starts with the frame loop.
@@ -134,8 +135,15 @@ class UI : public Component {
   void CarTimerStartScaling();
 
   // Behind panel, road map, scenes -------------------------------------------------------------------
-  /// Freezes the actor and opens the offer for the frags left behind.
+  /// Freezes the actor, has the frags left behind priced (BehindPanelOpening) and opens the
+  /// offer for their money.
   void OpenBehindPanelRV(bool isLast);
+  /// The behind panel is about to open: the coordinator prices the frags left behind.
+  Event<> BehindPanelOpening;
+  /// A take button of the behind panel: the coordinator shows the video (true: the last offer).
+  Event<bool> BehindRVWanted;
+  /// The behind panel was declined; after the last offer the level is left.
+  Event<bool> BehindPanelDeclined;
   /// Sets the last level shown on the road-map overlay.
   virtual void SetRodMapMaxLvl(int maxLvl);
   /// Covers the HUD with the road map until the first touch, then brings the HUD back.
@@ -165,7 +173,6 @@ class UI : public Component {
   Routine HideRoadMap();
   Routine TimeScaling();
 
-  static Ref<UI> instance_;
   ConnectionBag conns_;
 };
 

@@ -2,7 +2,7 @@
 // column, the rewarded booster offer and card, and the frags-left-behind panel.
 #include "game/ui/upgrade_buttons.h"
 
-#include "game/core/game_manager.h"
+#include "game/core/level_flow.h"
 #include "game/services/analytics.h"
 #include "game/services/haptic.h"
 
@@ -267,8 +267,7 @@ void BehindPanel::Awake() {
 }
 
 void BehindPanel::OpenBehindPanelRV(bool isLast) {
-  GameManager* gm = GameManager::Instance();
-  OpenBehindPanelRV(isLast, gm ? static_cast<int>(gm->BehindMoney) : 0);
+  OpenBehindPanelRV(isLast, static_cast<int>(engine().Get<LevelFlow>().BehindMoney));
 }
 
 void BehindPanel::OpenBehindPanelRV(bool isLast, int money) {

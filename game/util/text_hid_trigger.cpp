@@ -1,7 +1,7 @@
 #include "game/util/text_hid_trigger.h"
 
 #include "engine/anim/animator.h"
-#include "game/core/game_manager.h"
+#include "game/core/pointer_arrows.h"
 
 namespace junk {
 
@@ -9,7 +9,7 @@ void TextHidTrigger::OnTriggerEnter(Collider& other) {
   if (hided || !other.gameObject().CompareTag("Player")) return;
   hided = true;
   if (Animator* anim = GetComponentInParent<Animator>()) anim->Play("Hid");
-  if (GameManager* gm = GameManager::Instance()) gm->ArrowOff();
+  engine().Get<PointerArrows>().ArrowOff();
 }
 
 }  // namespace junk

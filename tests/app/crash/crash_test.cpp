@@ -23,9 +23,9 @@
 #include "app/session.h"
 #include "engine/store/files.h"
 #include "engine/store/settings_store.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "game/core/run_stats.h"
-#include "game/economy/upgrade_item.h"
+#include "game/core/upgrade_item.h"
 #include "game/levels/level_loader.h"
 #include "game/storage/frag_save.h"
 
@@ -81,7 +81,7 @@ struct KillPlan {
   for (;;) {
     s.Step(1.f / 60.f);
     GameManager* gm = GameManager::Instance();
-    const int level = LevelLoader::Level();
+    const int level = Engine::Current().Get<LevelFlow>().Level();
     if (!gm || !gm->playerData->CanMove || !s.engine().scenes().GetSceneByName(LevelLoader::LevelSceneName(level)))
       continue;
     if (firstLevel == 0) {

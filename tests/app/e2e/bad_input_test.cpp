@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
 #include "engine/store/settings_store.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "game/levels/level_loader.h"
 #include "game/storage/frag_save.h"
 
@@ -132,7 +132,7 @@ TEST_F(BadInputTest, AMissingLevelFilePlaysTheFirstYardAndKeepsTheLevelNumber) {
   auto s = Start(content);
   EXPECT_EQ(LoadedLevel(*s), "Level_1");
   EXPECT_GE(ProblemsMentioning("Level_2"), 1);
-  EXPECT_EQ(LevelLoader::Level(), 2) << "the player's progress is not set back";
+  EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), 2) << "the player's progress is not set back";
   EXPECT_EQ(Money(), 57.f);
   EXPECT_TRUE(GameManager::Instance()->playerData->CanMove);
 }

@@ -10,10 +10,10 @@
 
 #include "app/session.h"
 #include "engine/store/prefs.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "game/core/run_stats.h"
 #include "game/economy/merchant.h"
-#include "game/economy/upgrade_item.h"
+#include "game/core/upgrade_item.h"
 #include "game/levels/level_loader.h"
 #include "game/storage/frag.h"
 #include "game/storage/frag_save.h"
@@ -59,7 +59,7 @@ class PlayTest : public testing::Test {
   static const RunStats& Stats(Session& s) { return *s.engine().Find<RunStats>(); }
   static bool InLevel(Session& s, int n) {
     GameManager* gm = GameManager::Instance();
-    return gm && LevelLoader::Level() == n && s.engine().scenes().GetSceneByName("Level_" + std::to_string(n)) &&
+    return gm && Engine::Current().Get<LevelFlow>().Level() == n && s.engine().scenes().GetSceneByName("Level_" + std::to_string(n)) &&
            gm->GetActorTr() && gm->playerData->CanMove;
   }
 
@@ -96,7 +96,7 @@ struct Snapshot {
 Snapshot Take() {
   Snapshot s;
   GameManager* gm = GameManager::Instance();
-  s.level = LevelLoader::Level();
+  s.level = Engine::Current().Get<LevelFlow>().Level();
   s.money = gm->MoneyBalance();
   s.gems = gm->GemBalance();
   if (Merchant* m = Engine::Current().FindObjectOfType<Merchant>()) s.groundCoins = m->Money3DCount();
@@ -155,8 +155,8 @@ TEST_F(PlayTest, ARunStoppedInLevelTwoResumesWithItsMoneyUpgradesAndFragsAndTheB
   EXPECT_GT(lying + sold, 0);
 
   ASSERT_TRUE(RunUntil(*s, 900, [&] { return Stats(*s).levelsPassed >= 1; }))
-      << "the bot finishes level 2; " << s->ProgressLine() << " remaining " << GameManager::Instance()->fragsRemainingCount
-      << " of " << GameManager::Instance()->startFragsCount << Tags(s->engine());
+      << "the bot finishes level 2; " << s->ProgressLine() << " remaining " << GameManager::Instance()->flow().fragsRemainingCount
+      << " of " << GameManager::Instance()->flow().startFragsCount << Tags(s->engine());
   s->Quit();
   EXPECT_EQ(Prefs::GetInt("level", 0), 3);
 }

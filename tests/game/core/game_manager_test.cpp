@@ -1,7 +1,7 @@
 // The game coordinator through the headless loop: currencies from the store, the shop's
 // buying flow and its affordability event, saving on pause and quit, actor switching and the
 // two signs over the actor.
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/store/prefs.h"
 #include "game/core/position_constraint.h"
-#include "game/economy/upgrade_item.h"
+#include "game/core/upgrade_item.h"
 #include "game/player/camera_controller.h"
 #include "game/player/joystick.h"
 #include "game/services/analytics.h"
@@ -138,13 +138,13 @@ TEST_F(GameManagerTest, StartCreatesCurrenciesFromTheStore) {
     }
     MakeManager();
     std::vector<int> updates;
-    ScopedConnection conn = gm->MoneyUpdate.Subscribe([&](int v) { updates.push_back(v); });
-    EXPECT_FALSE(gm->money);  // nothing exists before the first frame
+    ScopedConnection conn = gm->wallet().MoneyUpdate.Subscribe([&](int v) { updates.push_back(v); });
+    EXPECT_FALSE(gm->wallet().money());  // nothing exists before the first frame
     Frames(1);
-    ASSERT_NE(gm->money, nullptr);
-    ASSERT_NE(gm->gem, nullptr);
-    EXPECT_EQ(gm->money->Name(), "Money");
-    EXPECT_EQ(gm->gem->Name(), "Gem");
+    ASSERT_NE(gm->wallet().money(), nullptr);
+    ASSERT_NE(gm->wallet().gem(), nullptr);
+    EXPECT_EQ(gm->wallet().money()->Name(), "Money");
+    EXPECT_EQ(gm->wallet().gem()->Name(), "Gem");
     EXPECT_FLOAT_EQ(gm->MoneyBalance(), c.money);
     EXPECT_FLOAT_EQ(gm->GemBalance(), c.gem);
     EXPECT_EQ(updates, std::vector<int>{c.shownMoney});
@@ -173,7 +173,7 @@ TEST_F(GameManagerTest, MoneyNeverGoesNegativeAndEventsCarryTruncatedBalance) {
     SetMoney(c.start);
     ui->coinsShown.clear();
     std::vector<int> updates;
-    ScopedConnection conn = gm->MoneyUpdate.Subscribe([&](int v) { updates.push_back(v); });
+    ScopedConnection conn = gm->wallet().MoneyUpdate.Subscribe([&](int v) { updates.push_back(v); });
     gm->UpdateMoney(c.add, c.updateUI);
     EXPECT_NEAR(gm->MoneyBalance(), c.balance, 1e-5);
     EXPECT_EQ(updates, std::vector<int>{c.event});
@@ -196,10 +196,10 @@ TEST_F(GameManagerTest, EnoughMoneyToUpgradeNeedsMoreThanTheCheapestPrice) {
   MakeManager();
   Frames(1);
   bool last = true;
-  ScopedConnection conn = gm->EnoughMoneyToUpgrade.Subscribe([&](bool v) { last = v; });
+  ScopedConnection conn = gm->shop().EnoughMoneyToUpgrade.Subscribe([&](bool v) { last = v; });
   gm->UpgradeAllButtonState();
-  EXPECT_FLOAT_EQ(gm->shopUbgradeMinPrise, 100);  // the scale line's 50 is not refreshed here
-  const std::pair<float, bool> cases[] = {{0, false}, {99.5f, false}, {100, false}, {100.5f, true}, {500, true}};
+  EXPECT_FLOAT_EQ(gm->shop().shopUbgradeMinPrise, 50);  // the scale line is the cheapest
+  const std::pair<float, bool> cases[] = {{0, false}, {49.5f, false}, {50, false}, {50.5f, true}, {500, true}};
   for (auto [m, expected] : cases) {
     SCOPED_TRACE(m);
     SetMoney(m);  // every money change checks again
@@ -219,14 +219,34 @@ TEST_F(GameManagerTest, ButtonRefreshShowsLevelPriceStateAndGain) {
   EXPECT_EQ(ui->buttons[1].price, "150");
   EXPECT_EQ(ui->buttons[1].state, ButtnState::inactive);
   EXPECT_EQ(ui->buttons[1].powerAdd, "5");
-  EXPECT_EQ(ui->buttons[2].lvl, -1);  // the scale button is left alone
+  // The scale card is refreshed like the others: it used to keep an empty price.
+  EXPECT_EQ(ui->buttons[2].lvl, 0);
+  EXPECT_EQ(ui->buttons[2].price, "50");
+  EXPECT_EQ(ui->buttons[2].state, ButtnState::active);
+}
+
+TEST_F(GameManagerTest, TheScaleLineTakesPressesAgainAfterItsVideoUpgrade) {
+  MakeManager();
+  Frames(1);
+  SetMoney(50);
+  gm->OnUpgradeFromButton("Scale");  // paid; the next level is offered for a video
+  ASSERT_EQ(scaleLine->upgradeLevel, 1);
+  ASSERT_EQ(ui->buttons[2].state, ButtnState::activeRV);
+  gm->OnUpgradeFromButton("Scale");  // short of money: the video path
+  EXPECT_FALSE(gm->shop().canClickeRV[2]);
+
+  gm->UpgradeAllButtonState();  // shop opened again, a level loaded, another upgrade...
+  EXPECT_TRUE(gm->shop().canClickeRV[2]);
+  SetMoney(10000);
+  gm->OnUpgradeFromButton("Scale");
+  EXPECT_EQ(scaleLine->upgradeLevel, 2) << "a refused press after the video used to last for the rest of the run";
 }
 
 TEST_F(GameManagerTest, PaidUpgradeTakesThePriceAndOffersTheNextForAVideo) {
   MakeManager();
   Frames(1);
   std::vector<std::string> upgraded;
-  ScopedConnection conn = gm->OnUpgrade.Subscribe([&](UpgradeItem& u) { upgraded.push_back(u.upgradeName); });
+  ScopedConnection conn = gm->shop().OnUpgrade.Subscribe([&](UpgradeItem& u) { upgraded.push_back(u.upgradeName); });
 
   SetMoney(100);  // exactly the price: bought with money
   gm->OnUpgradeFromButton("Scrape");
@@ -252,7 +272,7 @@ TEST_F(GameManagerTest, VideoPathDisablesTheLineUntilTheNextRefresh) {
   ASSERT_EQ(ui->buttons[1].state, ButtnState::activeRV);
 
   gm->OnUpgradeFromButton("Trunk");  // 300 needed, 0 held: the video path
-  EXPECT_FALSE(gm->canClickeRV[1]);
+  EXPECT_FALSE(gm->shop().canClickeRV[1]);
   EXPECT_EQ(trunkLine->upgradeLevel, 1);  // no video is loaded: nothing granted
   EXPECT_FLOAT_EQ(gm->MoneyBalance(), 0);
 
@@ -263,7 +283,7 @@ TEST_F(GameManagerTest, VideoPathDisablesTheLineUntilTheNextRefresh) {
 
   SetMoney(0);
   gm->UpgradeAllButtonState();
-  EXPECT_TRUE(gm->canClickeRV[1]);
+  EXPECT_TRUE(gm->shop().canClickeRV[1]);
   EXPECT_EQ(ui->buttons[1].state, ButtnState::inactive);  // the video offer was used up
 
   SetMoney(1000);
@@ -331,9 +351,9 @@ TEST_F(GameManagerTest, SavedDataRaisedOnPauseAndQuitOnlyWhileWillBeSaved) {
     MakeManager();
     Frames(1);
     SetMoney(25);
-    gm->WillBeSaved = c.willBeSaved;
+    gm->saveBook().WillBeSaved = c.willBeSaved;
     int raised = 0;
-    ScopedConnection conn = gm->SavedData.Subscribe([&] { ++raised; });
+    ScopedConnection conn = gm->saveBook().SavedData.Subscribe([&] { ++raised; });
     if (c.action == 2)
       E().Quit();
     else
@@ -463,7 +483,7 @@ TEST_F(GameManagerTest, NotEnoughPowerSignFadesInAndOutInPlaceOfTheFullSign) {
 TEST_F(GameManagerTest, SetActorMoveFreezesAndFreesThePlayer) {
   MakeManager();
   PlayerData data;
-  gm->playerData = &data;
+  gm->actors().playerData = &data;  // the coordinator woke with the shared record; this one instead
   data.MoveCurrentSpeed = 9;
   gm->SetActorMove(false);
   EXPECT_FALSE(data.CanMove);
@@ -498,9 +518,9 @@ TEST_F(GameManagerTest, LoadResumesALaterStageAfterASettleDelay) {
   Frames(1);
   gm->Load();
   Frames(10);
-  EXPECT_FLOAT_EQ(gm->BehindMoney, 0);
+  EXPECT_FLOAT_EQ(gm->flow().BehindMoney, 0);
   Frames(12);
-  EXPECT_FLOAT_EQ(gm->BehindMoney, 64.5f);
+  EXPECT_FLOAT_EQ(gm->flow().BehindMoney, 64.5f);
 }
 
 TEST_F(GameManagerTest, DamagedStageValueReadsAsScrape) {
@@ -518,10 +538,10 @@ TEST_F(GameManagerTest, RemoteStageLevelsArriveFourSecondsAfterStart) {
   MakeManager();
   Frames(1);
   Frames(230);
-  EXPECT_EQ(gm->LevelStartRenovation, 2);
+  EXPECT_EQ(gm->flow().LevelStartRenovation, 2);
   Frames(15);
-  EXPECT_EQ(gm->LevelStartRenovation, 3);
-  EXPECT_EQ(gm->LevelStartDecoration, 6);
+  EXPECT_EQ(gm->flow().LevelStartRenovation, 3);
+  EXPECT_EQ(gm->flow().LevelStartDecoration, 6);
   Analytics::LevelStartRenovation = 2;
   Analytics::LevelStartDecoration = 4;
 }

@@ -2,7 +2,7 @@
 // storage, three pile places and a coin template, a walker carrying a real trunk, and gems.
 #pragma once
 #include "engine/store/prefs.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "game/economy/gem.h"
 #include "game/economy/merchant.h"
 #include "game/economy/merchant_storage.h"

@@ -25,7 +25,7 @@ class MerchantTest : public EconomyTest {
 TEST_F(MerchantTest, ACoinEveryFourthSoldFragAndTheRemainderCarriesOver) {
   Merchant* m = MakeMerchant();
   Carrier* c = MakeCarrier(Vec3(20, 0, 0));
-  gm->startFragsCount = gm->fragsRemainingCount = 100;
+  gm->flow().startFragsCount = gm->flow().fragsRemainingCount = 100;
   E().Get<RunStats>();
   Frames(1);
   struct Step {
@@ -36,7 +36,7 @@ TEST_F(MerchantTest, ACoinEveryFourthSoldFragAndTheRemainderCarriesOver) {
     EXPECT_EQ(m->Money3DCount(), s.coins) << "after " << m->soldCount << " sold";
   }
   EXPECT_EQ(m->soldCount, 12);
-  EXPECT_EQ(gm->fragsRemainingCount, 88);
+  EXPECT_EQ(gm->flow().fragsRemainingCount, 88);
   EXPECT_EQ(E().Get<RunStats>().fragsSold, 12);
   EXPECT_EQ(m->storage->AmountCargo(), 0);
   EXPECT_EQ(m->storage->Container()->childCount(), 0) << "sold frags are destroyed";
@@ -48,16 +48,16 @@ TEST_F(MerchantTest, ACoinEveryFourthSoldFragAndTheRemainderCarriesOver) {
 TEST_F(MerchantTest, SellingBelowTwentyPercentLeftRaisesEnoughFragsOnce) {
   Merchant* m = MakeMerchant();
   Carrier* c = MakeCarrier(Vec3(20, 0, 0));
-  gm->startFragsCount = gm->fragsRemainingCount = 10;
+  gm->flow().startFragsCount = gm->flow().fragsRemainingCount = 10;
   int raised = 0;
-  ScopedConnection conn = GameManager::OnEnoughtFragScrap.Subscribe([&] { ++raised; });
+  ScopedConnection conn = Engine::Current().Get<LevelFlow>().OnEnoughtFragScrap.Subscribe([&] { ++raised; });
   Frames(1);
   Sell(*m, *c, 8);
   EXPECT_EQ(raised, 0) << "2 of 10 left is not fewer than 20 %";
   Sell(*m, *c, 2);
   EXPECT_EQ(raised, 1);
-  EXPECT_TRUE(gm->isEnoughFrags);
-  EXPECT_EQ(gm->fragsRemainingCount, 0);
+  EXPECT_TRUE(gm->flow().isEnoughFrags);
+  EXPECT_EQ(gm->flow().fragsRemainingCount, 0);
 }
 
 TEST_F(MerchantTest, PileGridIsSizedByTheCoinsOfTheSale) {
@@ -134,8 +134,8 @@ TEST_F(MerchantTest, CoinValueByLevelAndTheCoefficientAppliedOnce) {
     float price;
   };
   for (Row r : {Row{1, 25}, Row{3, 60}, Row{5, 60}, Row{10, 1767}}) {
-    LevelLoader::SetLevel(r.level);
-    gm->startFragsCount = 200;
+    Engine::Current().Get<LevelFlow>().SetLevel(r.level);
+    gm->flow().startFragsCount = 200;
     Merchant* m = MakeMerchant();
     Frames(1);
     EXPECT_FLOAT_EQ(m->GetLevelPrice(), r.price) << "level " << r.level;
@@ -198,7 +198,7 @@ TEST_F(MerchantTest, GroundCoinsAreSavedAndComeBackReadyOnTheFirstPile) {
 TEST_F(MerchantTest, ATrunkWalkedIntoTheSellPlaceIsSoldAndItsCoinsPickedUp) {
   Merchant* m = MakeMerchant(Vec3(0, 0, 0));
   Carrier* c = MakeCarrier(Vec3(-12, 0, 0));
-  gm->startFragsCount = gm->fragsRemainingCount = 200;
+  gm->flow().startFragsCount = gm->flow().fragsRemainingCount = 200;
   Frames(1);
   FillWithIds(*c->storage, 22, 1);
   const float before = gm->MoneyBalance();
@@ -218,7 +218,7 @@ TEST_F(MerchantTest, ATrunkWalkedIntoTheSellPlaceIsSoldAndItsCoinsPickedUp) {
   Frames(30);
   EXPECT_TRUE(Coins().empty());
   EXPECT_FLOAT_EQ(gm->MoneyBalance() - before, 5 * 25.f);
-  EXPECT_EQ(gm->fragsRemainingCount, 178);
+  EXPECT_EQ(gm->flow().fragsRemainingCount, 178);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Upgrade lines: records past the table, the head-size curve, buying past the last row, and
 // the saved level.
-#include "game/economy/upgrade_item.h"
+#include "game/core/upgrade_item.h"
 
 #include "engine/store/prefs.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "tests/support/probe.h"
 
 namespace junk {
@@ -109,10 +109,10 @@ TEST_F(UpgradeItemTest, EachUpgradeIsWrittenWhileTheGameSaves) {
   EXPECT_FALSE(Prefs::HasKey("Game.Upgrade.Scrape"));
 
   GameManager* gm = Make("game")->AddComponent<GameManager>();
-  gm->WillBeSaved = false;
+  gm->saveBook().WillBeSaved = false;
   p.Upgrade();
   EXPECT_FALSE(Prefs::HasKey("Game.Upgrade.Scrape"));
-  gm->WillBeSaved = true;
+  gm->saveBook().WillBeSaved = true;
   p.Upgrade();
   EXPECT_EQ(Prefs::GetInt("Game.Upgrade.Scrape"), 3);
 }

@@ -3,7 +3,7 @@
 
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/ui/canvas.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "game/economy/speed_booster.h"
 #include "game/economy/upgrade_zone.h"
 #include "game/ui/ui.h"
@@ -122,13 +122,13 @@ TEST_F(ZonesTest, UpgradeZoneSignFollowsTheAffordabilityAndMarksFadeIn) {
   Frames(40);
   EXPECT_NEAR(mark->color.a, 1.f, 1e-4f);  // ...and are in after half a second
 
-  gm->EnoughMoneyToUpgrade(true);
+  gm->shop().EnoughMoneyToUpgrade(true);
   Frames(15);
   EXPECT_GT(group->alpha, 0.2f);
   EXPECT_LT(group->alpha, 0.9f);
   Frames(25);
   EXPECT_NEAR(group->alpha, 1.f, 1e-4f);
-  gm->EnoughMoneyToUpgrade(false);
+  gm->shop().EnoughMoneyToUpgrade(false);
   Frames(40);
   EXPECT_NEAR(group->alpha, 0.f, 1e-4f);
 }

@@ -5,11 +5,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/physics/physics.h"
 #include "engine/store/prefs.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "game/core/layers.h"
 #include "game/core/player_data.h"
 #include "game/economy/merchant.h"
@@ -64,12 +65,15 @@ class FlowTest : public EngineTest {
 
   /// Loads level `level` beside the main scene, as the road map does.
   void LoadLevel(int level) {
-    LevelLoader::SetLevel(level);
+    Engine::Current().Get<LevelFlow>().SetLevel(level);
     const std::string name = "Level_" + std::to_string(level);
     ASSERT_NE(E().scenes().LoadScene(name, LoadSceneMode::Additive), nullptr);
     Frames(1);
     ASSERT_NE(truck, nullptr);
   }
+
+  /// Called at the end of every level build, for a test's own objects in the level scene.
+  std::function<void()> extraLevelObjects;
 
   void BuildLevel() {
     GameObject* t = Make("Truck");
@@ -100,6 +104,7 @@ class FlowTest : public EngineTest {
       merchant = Make("Merchant")->AddComponent<Merchant>();
       merchant->moneyPriceInLevel = {25, 40, 60};
     }
+    if (extraLevelObjects) extraLevelObjects();
   }
 
   /// Puts the actor in the exit zone and lets physics notice.

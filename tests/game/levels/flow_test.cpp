@@ -31,10 +31,10 @@ TEST_F(FlowTest, TheTwentyPercentPointOpensTheExitExactlyOnce) {
     int total = 0;
     for (int n : c.cars) total += n;
     EXPECT_EQ(gm->GetFragsStartCount(), total);
-    EXPECT_EQ(gm->fragsRemainingCount, total);
+    EXPECT_EQ(gm->flow().fragsRemainingCount, total);
 
     int fired = 0, firedAt = 0, zoneShownAt = 0;
-    ScopedConnection conn = GameManager::OnEnoughtFragScrap.Subscribe([&] { ++fired; });
+    ScopedConnection conn = Engine::Current().Get<LevelFlow>().OnEnoughtFragScrap.Subscribe([&] { ++fired; });
     for (int sale = 1; sale <= total; ++sale) {
       gm->OnRemoveFrag(nullptr);
       if (fired && !firedAt) firedAt = sale;
@@ -43,19 +43,82 @@ TEST_F(FlowTest, TheTwentyPercentPointOpensTheExitExactlyOnce) {
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(firedAt, c.firingSale);
     EXPECT_EQ(zoneShownAt, c.firingSale);
-    EXPECT_TRUE(gm->isEnoughFrags);
+    EXPECT_TRUE(gm->flow().isEnoughFrags);
   }
 }
 
-TEST_F(FlowTest, ALevelPastTheRenovationStartEndsWithTheExitWhileRenovationIsNotPlayable) {
-  // Otherwise such a level would freeze the player with nothing to go on to.
-  static_assert(!GameManager::kRenovationStagePlayable, "renovation plays now: test its start here instead");
+// A stand-in for a later stage: it records being entered and finishes when told.
+class ProbeStage : public StageComponent {
+ public:
+  LevelStage stage = LevelStage::Renovation;
+  int fromLevel = 1;
+  int entered = 0;
+  LevelStage Stage() const override { return stage; }
+  bool Available(int level) const override { return level >= fromLevel; }
+  void Enter() override { ++entered; }
+};
+
+TEST_F(FlowTest, TheStagesALevelHoldsFollowEachOtherAndTheLastOneOpensTheExit) {
+  struct Case {
+    const char* what;
+    bool withRenovation, withDecoration;
+    int level, renovationFrom;
+    int renovationEntered, decorationEntered;
+  } cases[] = {
+      {"scrape only: the exit opens when enough is sold", false, false, 2, 1, 0, 0},
+      {"renovation follows scraping", true, false, 2, 2, 1, 0},
+      {"renovation not yet on this level", true, false, 1, 2, 0, 0},
+      {"decoration follows renovation", true, true, 2, 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine = std::make_unique<Engine>();
+    MakeGame();
+    ProbeStage* renovation = nullptr;
+    ProbeStage* decoration = nullptr;
+    extraLevelObjects = [&] {
+      if (c.withRenovation) {
+        renovation = Make("RenovationStage")->AddComponent<ProbeStage>();
+        renovation->fromLevel = c.renovationFrom;
+      }
+      if (c.withDecoration) {
+        decoration = Make("DecorationStage")->AddComponent<ProbeStage>();
+        decoration->stage = LevelStage::Decoration;
+      }
+    };
+    LoadLevel(c.level);
+    gm->UpdateFragsCount(5);
+    for (int i = 0; i < 5; ++i) gm->OnRemoveFrag(nullptr);
+    LevelFlow& flow = gm->flow();
+    if (renovation) {
+      EXPECT_EQ(renovation->entered, c.renovationEntered);
+    }
+    if (c.renovationEntered) {
+      EXPECT_EQ(flow.CurrentStage(), renovation);
+      EXPECT_FALSE(zone->activeSelf()) << "the exit waits for the later stages";
+      renovation->Finished();
+    }
+    if (decoration) {
+      EXPECT_EQ(decoration->entered, c.decorationEntered);
+      decoration->Finished();
+    }
+    EXPECT_TRUE(zone->activeSelf());
+  }
+}
+
+TEST_F(FlowTest, ALevelSavedInALaterStageEntersThatStageAndNotScraping) {
   MakeGame();
-  gm->LevelStartRenovation = 2;
+  ProbeStage* renovation = nullptr;
+  extraLevelObjects = [&] { renovation = Make("RenovationStage")->AddComponent<ProbeStage>(); };
+  gm->SetLevelStage(LevelStage::Renovation);
   LoadLevel(2);
+  ASSERT_NE(renovation, nullptr);
+  EXPECT_EQ(renovation->entered, 1);
+  EXPECT_EQ(gm->flow().CurrentStage(), renovation);
+  // The scrape stage the flow added does not listen: selling the rest opens nothing.
   gm->UpdateFragsCount(5);
   for (int i = 0; i < 5; ++i) gm->OnRemoveFrag(nullptr);
-  EXPECT_TRUE(zone->activeSelf());
+  EXPECT_FALSE(zone->activeSelf());
 }
 
 TEST_F(FlowTest, ALoadedLevelStandsTheActorByTheTruckAndRestoresItsStage) {
@@ -69,7 +132,7 @@ TEST_F(FlowTest, ALoadedLevelStandsTheActorByTheTruckAndRestoresItsStage) {
     MakeGame();
     actor->transform().setPosition({-50, 7, -50});
     data.CanMove = false;
-    gm->isEnoughFrags = true;  // left over from the previous level
+    gm->flow().isEnoughFrags = true;  // left over from the previous level
     gm->SetLevelStage(c.stage);
     LoadLevel(1);
 
@@ -79,7 +142,7 @@ TEST_F(FlowTest, ALoadedLevelStandsTheActorByTheTruckAndRestoresItsStage) {
     EXPECT_FLOAT_EQ(at.y, 0.03f);
     EXPECT_FLOAT_EQ(at.z, start.z);
     EXPECT_TRUE(data.CanMove);
-    EXPECT_FALSE(gm->isEnoughFrags);
+    EXPECT_FALSE(gm->flow().isEnoughFrags);
     EXPECT_EQ(gm->truck.Get(), truck);
     EXPECT_EQ(gm->GetLevelStage(), c.stage);
     // Each level begins with the door swinging shut.
@@ -147,16 +210,16 @@ TEST_F(FlowTest, WalkingIntoTheExitEndsTheLevelOnce) {
   ASSERT_TRUE(zone->activeSelf());
   Seconds(4);  // the exit's show is over
   int finished = 0;
-  ScopedConnection conn = gm->FinishedLevel.Subscribe([&] { ++finished; });
+  ScopedConnection conn = gm->flow().FinishedLevel.Subscribe([&] { ++finished; });
 
   WalkIntoExit();
   EXPECT_EQ(finished, 1);
   EXPECT_FALSE(zone->activeSelf());
-  EXPECT_EQ(LevelLoader::Level(), 5);  // the level counts as passed once the truck has gone
+  EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), 5);  // the level counts as passed once the truck has gone
   Seconds(2.1f);
-  EXPECT_EQ(LevelLoader::Level(), 6);
+  EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), 6);
   EXPECT_EQ(gm->GetLevelStage(), LevelStage::Scrape);
-  EXPECT_EQ(gm->fragsRemainingCount, 0);
+  EXPECT_EQ(gm->flow().fragsRemainingCount, 0);
   EXPECT_EQ(gm->GetFragsStartCount(), 0);
   EXPECT_NEAR(glm::distance(truck->Body().position(), kDriveTarget), 0.f, 1e-3f);
 
@@ -164,7 +227,7 @@ TEST_F(FlowTest, WalkingIntoTheExitEndsTheLevelOnce) {
   WalkIntoExit();
   Seconds(3);
   EXPECT_EQ(finished, 1);
-  EXPECT_EQ(LevelLoader::Level(), 6);
+  EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), 6);
   // The road map follows under the loader's fade.
   EXPECT_NE(E().scenes().GetSceneByName("RoadMap"), nullptr);
 }
@@ -187,18 +250,18 @@ TEST_F(FlowTest, ExitTimingDependsOnTheNextStageAndTheMoneyLeftBehind) {
     engine = std::make_unique<Engine>();
     MakeGame(false);
     LoadLevel(c.level == 3 ? 5 : c.level);
-    LevelLoader::SetLevel(c.level);
-    gm->BehindMoney = c.behindMoney;
+    Engine::Current().Get<LevelFlow>().SetLevel(c.level);
+    gm->flow().BehindMoney = c.behindMoney;
     int unlocked = 0, finished = 0;
-    ScopedConnection u = gm->RenovationCarUnlocked.Subscribe([&] { ++unlocked; });
-    ScopedConnection f = gm->FinishedLevel.Subscribe([&] { ++finished; });
+    ScopedConnection u = gm->flow().RenovationCarUnlocked.Subscribe([&] { ++unlocked; });
+    ScopedConnection f = gm->flow().FinishedLevel.Subscribe([&] { ++finished; });
     gm->EnterNextLevelTrigger();
     Frames(1);
     EXPECT_EQ(unlocked, c.carUnlocked ? 1 : 0);
     if (c.finishedAfter < 0) {
       Seconds(6);
       EXPECT_EQ(finished, 0);
-      EXPECT_EQ(LevelLoader::Level(), c.level);
+      EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), c.level);
       continue;
     }
     if (c.finishedAfter > 0) {
@@ -208,26 +271,26 @@ TEST_F(FlowTest, ExitTimingDependsOnTheNextStageAndTheMoneyLeftBehind) {
     Seconds(0.4f);
     EXPECT_EQ(finished, 1);
     Seconds(2.1f);
-    EXPECT_EQ(LevelLoader::Level(), c.level + 1);
+    EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), c.level + 1);
   }
 }
 
 TEST_F(FlowTest, DeclinedLastOfferLeavesThroughGoNextLevelOnce) {
   MakeGame(false);
   LoadLevel(5);
-  gm->BehindMoney = 12;
+  gm->flow().BehindMoney = 12;
   int finished = 0;
-  ScopedConnection f = gm->FinishedLevel.Subscribe([&] { ++finished; });
+  ScopedConnection f = gm->flow().FinishedLevel.Subscribe([&] { ++finished; });
   gm->EnterNextLevelTrigger();
   Seconds(2);
   gm->GoNextLevel();
   gm->GoNextLevel();  // a second press on the way out
   Seconds(2.1f);
   EXPECT_EQ(finished, 1);
-  EXPECT_EQ(LevelLoader::Level(), 6);
+  EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), 6);
   gm->GoNextLevel();
   Seconds(2.1f);
-  EXPECT_EQ(LevelLoader::Level(), 6);  // only a new level can be left again
+  EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), 6);  // only a new level can be left again
 }
 
 TEST_F(FlowTest, MoneyOfTheFragsLeftBehind) {
@@ -244,10 +307,10 @@ TEST_F(FlowTest, MoneyOfTheFragsLeftBehind) {
     LoadLevel(2);
     ASSERT_NE(merchant, nullptr);
     merchant->moneyPrice = 40;
-    gm->fragsRemainingCount = c.remaining;
+    gm->flow().fragsRemainingCount = c.remaining;
     EXPECT_EQ(gm->GetAllFragsMoneyCount(), c.coins);
     gm->CalculateAllFragsMoneyPrice();
-    EXPECT_FLOAT_EQ(gm->BehindMoney, c.money);
+    EXPECT_FLOAT_EQ(gm->flow().BehindMoney, c.money);
     EXPECT_FLOAT_EQ(Prefs::GetFloat("behindMoney", -1), c.money);
   }
 }
@@ -255,10 +318,10 @@ TEST_F(FlowTest, MoneyOfTheFragsLeftBehind) {
 TEST_F(FlowTest, WithoutAMerchantTheFragsLeftBehindAreWorthNothing) {
   MakeGame(false);
   LoadLevel(1);
-  gm->fragsRemainingCount = 10;
+  gm->flow().fragsRemainingCount = 10;
   EXPECT_EQ(gm->GetAllFragsMoneyCount(), 0);
   gm->CalculateAllFragsMoneyPrice();
-  EXPECT_EQ(gm->BehindMoney, 0.f);
+  EXPECT_EQ(gm->flow().BehindMoney, 0.f);
 }
 
 TEST_F(FlowTest, WatchingTheLastOfferPaysTheMoneyLeftBehindAndLeaves) {
@@ -267,9 +330,9 @@ TEST_F(FlowTest, WatchingTheLastOfferPaysTheMoneyLeftBehindAndLeaves) {
   Make("Ads")->AddComponent<Ads>();
   MakeGame(false);
   LoadLevel(5);
-  gm->BehindMoney = 12.5f;
+  gm->flow().BehindMoney = 12.5f;
   int finished = 0;
-  ScopedConnection f = gm->FinishedLevel.Subscribe([&] { ++finished; });
+  ScopedConnection f = gm->flow().FinishedLevel.Subscribe([&] { ++finished; });
   const float before = gm->MoneyBalance();
   gm->ShowBehindRV(true);
   Seconds(2);  // the video runs its second and closes
@@ -277,7 +340,7 @@ TEST_F(FlowTest, WatchingTheLastOfferPaysTheMoneyLeftBehindAndLeaves) {
   EXPECT_EQ(finished, 1);
   EXPECT_TRUE(data.CanMove);
   Seconds(2.1f);
-  EXPECT_EQ(LevelLoader::Level(), 6);
+  EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), 6);
 }
 
 TEST_F(FlowTest, RenovationStartTimingDependsOnTheFragsLeft) {
@@ -290,10 +353,10 @@ TEST_F(FlowTest, RenovationStartTimingDependsOnTheFragsLeft) {
     engine = std::make_unique<Engine>();
     MakeGame(false);
     LoadLevel(2);
-    gm->fragsRemainingCount = c.remaining;
+    gm->flow().fragsRemainingCount = c.remaining;
     int started = 0, moving = 0;
-    ScopedConnection s = gm->RenovationStarted.Subscribe([&] { ++started; });
-    ScopedConnection m = gm->RenovationCarStartMoving.Subscribe([&] { ++moving; });
+    ScopedConnection s = gm->flow().RenovationStarted.Subscribe([&] { ++started; });
+    ScopedConnection m = gm->flow().RenovationCarStartMoving.Subscribe([&] { ++moving; });
     gm->GetPremiumMaterialRV();
     Frames(1);
     EXPECT_EQ(started, 1);
@@ -312,13 +375,13 @@ TEST_F(FlowTest, RenovationStartTimingDependsOnTheFragsLeft) {
 TEST_F(FlowTest, BankruptcyIsDeclaredOnce) {
   MakeGame(false);
   int bankrupt = 0;
-  ScopedConnection b = gm->OnBankrupt.Subscribe([&] { ++bankrupt; });
+  ScopedConnection b = gm->wallet().OnBankrupt.Subscribe([&] { ++bankrupt; });
   gm->UpdateFakeCoins(-1000);
   EXPECT_EQ(bankrupt, 0);  // -1000 is not below the line
   gm->UpdateFakeCoins(-1);
   gm->UpdateFakeCoins(-50);
   EXPECT_EQ(bankrupt, 1);
-  EXPECT_EQ(gm->fakeCoin, -1051);
+  EXPECT_EQ(gm->wallet().fakeCoin, -1051);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/canvas.h"
 #include "game/bootstrap.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/road_map.h"
 #include "game/player/player.h"
@@ -61,7 +61,7 @@ TEST_F(LoaderInGame, ARunBeginsOnTheRoadMapAndGoesOnLevelByLevel) {
   EXPECT_TRUE(Loaded("Level_2"));
   EXPECT_FALSE(Loaded("RoadMap"));
   EXPECT_TRUE(PlayerShown());
-  EXPECT_EQ(LevelLoader::Level(), 2);
+  EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), 2);
 }
 
 TEST(LoaderStart, AChosenStartLevelIsSetAndPlayedFirst) {
@@ -71,7 +71,7 @@ TEST(LoaderStart, AChosenStartLevelIsSetAndPlayedFirst) {
   cfg.startLevel = 3;
   InstallGame(engine, cfg);
   ASSERT_NE(engine.scenes().LoadScene(kMainScene, LoadSceneMode::Single), nullptr);
-  EXPECT_EQ(LevelLoader::Level(), 3);
+  EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), 3);
   engine.StepSeconds(2.5f, 1.f / 60.f);
   EXPECT_NE(engine.scenes().GetSceneByName("Level_3"), nullptr);
   EXPECT_EQ(engine.scenes().GetSceneByName("RoadMap"), nullptr);

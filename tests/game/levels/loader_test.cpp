@@ -59,7 +59,7 @@ TEST_F(Loader, FadeCoversTheSwitchAndClearsAfterTheSceneHasLoaded) {
   E().StepSeconds(0.6f);
   EXPECT_FLOAT_EQ(CurtainAlpha(), 0.f);
   EXPECT_FALSE(CurtainShown()) << "a clear curtain is hidden, so it never eats touches";
-  EXPECT_EQ(loader->sceneType, SceneType::roadMap);
+  EXPECT_EQ(loader->sceneType(), SceneType::roadMap);
   EXPECT_EQ(loader->sceneName(), "RoadMap");
 }
 
@@ -84,7 +84,7 @@ TEST_F(Loader, EachChangeUnloadsOnlyThePreviousContentScene) {
   SettleFor(2.5f);
   EXPECT_TRUE(Loaded("Level_3"));
   EXPECT_FALSE(Loaded("RoadMap"));
-  EXPECT_EQ(loader->sceneType, SceneType::level);
+  EXPECT_EQ(loader->sceneType(), SceneType::level);
 
   loader->LoadRoadMap();
   SettleFor(2.5f);
@@ -138,9 +138,9 @@ TEST_F(Loader, HouseRoundTripKeepsTheLevelPathAndRaisesNoSceneChanged) {
   SettleFor(2.5f);
   EXPECT_TRUE(Loaded("house"));
   EXPECT_FALSE(Loaded("Level_2"));
-  EXPECT_TRUE(LevelLoader::IsInHouseScene());
+  EXPECT_TRUE(Engine::Current().Get<LevelFlow>().IsInHouseScene());
   EXPECT_EQ(houseLoaded, 1);
-  EXPECT_EQ(loader->sceneType, SceneType::level);
+  EXPECT_EQ(loader->sceneType(), SceneType::level);
   EXPECT_EQ(loader->sceneName(), "Level_2");
 
   loader->LoadHouseScene(false);
@@ -154,15 +154,15 @@ TEST_F(Loader, HouseRoundTripKeepsTheLevelPathAndRaisesNoSceneChanged) {
 }
 
 TEST_F(Loader, LevelNumberStartsAtOneAndCountsPassedLevels) {
-  EXPECT_EQ(LevelLoader::Level(), 1);
-  EXPECT_FALSE(LevelLoader::IsLevelCycleEnded());
+  EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), 1);
+  EXPECT_FALSE(Engine::Current().Get<LevelFlow>().IsLevelCycleEnded());
   FragSaveLoad::AddData(FragSaveData(7, Vec3(1), Quat(1, 0, 0, 0), FragSaveState::idle));
   loader->LevelPassed();
   EXPECT_TRUE(FragSaveLoad::Records().empty()) << "the finished level's frag states are dropped";
   for (int i = 0; i < 8; ++i) loader->LevelPassed();
-  EXPECT_EQ(LevelLoader::Level(), 10);
+  EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), 10);
   EXPECT_EQ(Prefs::GetInt("level", 0), 10);
-  EXPECT_TRUE(LevelLoader::IsLevelCycleEnded());
+  EXPECT_TRUE(Engine::Current().Get<LevelFlow>().IsLevelCycleEnded());
 }
 
 TEST_F(Loader, LevelsPastTheAuthoredOnesPlayInTheCycle) {

@@ -91,7 +91,7 @@ TEST_F(RoadMap, FirstVisitShowsTheCarThenLoadsThePointsLevel) {
   EXPECT_FALSE(here->passed());
 
   E().StepSeconds(2.0f);
-  EXPECT_EQ(loader->sceneType, SceneType::roadMap) << "the show lasts 2.3 s";
+  EXPECT_EQ(loader->sceneType(), SceneType::roadMap) << "the show lasts 2.3 s";
   E().StepSeconds(0.4f);
   E().StepSeconds(1.2f);  // the level's fade
   EXPECT_EQ(loader->sceneName(), "Level_5");

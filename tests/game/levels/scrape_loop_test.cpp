@@ -20,7 +20,7 @@ TEST_F(ScrapeLoop, PlayerStartsByTheTruckAndMayWalk) {
   ASSERT_NE(start, nullptr);
   EXPECT_LT(Distance(actor->position(), start->transform().position()), 4.f) << "beside the truck's start marker";
   EXPECT_TRUE(gm->playerData->CanMove);
-  EXPECT_GT(gm->startFragsCount, 200) << "the money-giving frags of the level are counted";
+  EXPECT_GT(gm->flow().startFragsCount, 200) << "the money-giving frags of the level are counted";
 }
 
 TEST_F(ScrapeLoop, AFingerDragWalksIntoACarAndFragsEndInTheTrunk) {

@@ -4,7 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "game/bootstrap.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "tests/support/probe.h"
 
 namespace junk::test {

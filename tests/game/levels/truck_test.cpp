@@ -113,7 +113,7 @@ TEST_F(TruckTest, OnlyThePlayerSetsOffTheExit) {
   other->AddComponent<SphereCollider>()->setRadius(0.5f);
   other->transform().setPosition(zone->transform().position());
   int finished = 0;
-  ScopedConnection f = gm->FinishedLevel.Subscribe([&] { ++finished; });
+  ScopedConnection f = gm->flow().FinishedLevel.Subscribe([&] { ++finished; });
   Frames(3);
   EXPECT_TRUE(zone->activeSelf());
   WalkIntoExit();

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/sprite_renderer.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "tests/game/player/player_fixture.h"
 
 namespace junk::test {

@@ -130,7 +130,7 @@ TEST_F(PlayerMoveTest, HardScrapingRunsOnTheFirstLevelOnly) {
   } cases[] = {{1, 2, true}, {1, 1, false}, {1, 0.5f, false}, {2, 2, false}, {9, 5, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " minus " << c.minus);
-    LevelLoader::SetLevel(c.level);
+    Engine::Current().Get<LevelFlow>().SetLevel(c.level);
     move->HandleSpeed(c.minus);
     EXPECT_EQ(move->hardScraping.Running(), c.runs);
     move->HandleSpeed(0.5f);  // a soft frag ends it
@@ -139,7 +139,7 @@ TEST_F(PlayerMoveTest, HardScrapingRunsOnTheFirstLevelOnly) {
 }
 
 TEST_F(PlayerMoveTest, HardScrapingCallsTheCarOnceAfterHalfASecond) {
-  LevelLoader::SetLevel(1);
+  Engine::Current().Get<LevelFlow>().SetLevel(1);
   move->HandleSpeed(3);
   move->HandleSpeed(3);  // already running: not started twice
   ASSERT_TRUE(move->hardScraping.Running());

@@ -3,7 +3,7 @@
 #include "game/scraping/scrape_frag_manager.h"
 
 #include "engine/tween/tween.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "game/core/layers.h"
 #include "game/levels/level_loader.h"
 #include "tests/support/probe.h"
@@ -59,11 +59,11 @@ TEST_F(FragManagerTest, FragsAreSetUpFromTheirCar) {
     SCOPED_TRACE(std::string("giveMoney ") + (c.giveMoney ? "on" : "off") + (c.hidden ? ", hidden" : ""));
     engine = std::make_unique<Engine>();
     GameManager* gm = MakeGameManager();
-    gm->startFragsCount = 10;  // another car counted already
-    gm->fragsRemainingCount = 7;
+    gm->flow().startFragsCount = 10;  // another car counted already
+    gm->flow().fragsRemainingCount = 7;
     ScrapeFragManager* m = MakeCar(3, c.giveMoney, 5.f, 0, c.hidden);
-    EXPECT_EQ(gm->startFragsCount, 10 + c.addedToLevel);
-    EXPECT_EQ(gm->fragsRemainingCount, c.giveMoney ? 13 : 7);
+    EXPECT_EQ(gm->flow().startFragsCount, 10 + c.addedToLevel);
+    EXPECT_EQ(gm->flow().fragsRemainingCount, c.giveMoney ? 13 : 7);
     Frames(2);
     ASSERT_EQ(m->frags.size(), 3u);
     for (const Ref<Frag>& f : m->frags) {
@@ -90,7 +90,7 @@ TEST_F(FragManagerTest, InactiveFragsAreNotTheCarsFrags) {
     }
     car->AddComponent<ScrapeFragManager>();
   });
-  EXPECT_EQ(gm->startFragsCount, 2);
+  EXPECT_EQ(gm->flow().startFragsCount, 2);
 }
 
 TEST_F(FragManagerTest, RepeatedLevelsTuneTheSlowDownByCarIndex) {
@@ -107,7 +107,7 @@ TEST_F(FragManagerTest, RepeatedLevelsTuneTheSlowDownByCarIndex) {
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level) + " car " + std::to_string(c.index));
     engine = std::make_unique<Engine>();
-    LevelLoader::SetLevel(c.level);
+    Engine::Current().Get<LevelFlow>().SetLevel(c.level);
     ScrapeFragManager* m = MakeCar(2, c.giveMoney, 3.f, c.index);
     Frames(1);
     EXPECT_FLOAT_EQ(m->minusSpeed, c.expected);

@@ -5,8 +5,8 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
-#include "game/core/game_manager.h"
-#include "game/economy/upgrade_item.h"
+#include "game/coordinator/game_manager.h"
+#include "game/core/upgrade_item.h"
 #include "game/services/ads.h"
 #include "tests/support/probe.h"
 

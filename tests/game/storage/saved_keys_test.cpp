@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "engine/store/prefs.h"
-#include "game/core/game_manager.h"
-#include "game/economy/upgrade_item.h"
+#include "game/coordinator/game_manager.h"
+#include "game/core/upgrade_item.h"
 #include "game/levels/level_loader.h"
 #include "tests/support/probe.h"
 
@@ -98,24 +98,24 @@ TEST_F(SavedKeysTest, ProgressReadsAsSavedOrAsItsDefault) {
     const Progress& e = c.expected;
     EXPECT_FLOAT_EQ(gm->MoneyBalance(), e.money);
     EXPECT_FLOAT_EQ(gm->GemBalance(), e.gem);
-    EXPECT_EQ(LevelLoader::Level(), e.level);
+    EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), e.level);
     EXPECT_EQ(gm->GetLevelStage(), e.stage);
     EXPECT_EQ(scrape->upgradeLevel, e.scrapeLevel);
     EXPECT_EQ(trunk->upgradeLevel, e.trunkLevel);
-    EXPECT_EQ(LevelLoader::IsInHouseScene(), e.inHouse);
+    EXPECT_EQ(Engine::Current().Get<LevelFlow>().IsInHouseScene(), e.inHouse);
   }
 }
 
 TEST_F(SavedKeysTest, ASaveWritesTheCatalogueKeysWithTheirTypes) {
   StartGame();
   gm->UpdateMoney(120, false);
-  gm->SavedData();
+  gm->saveBook().SavedData();
   EXPECT_EQ(Prefs::Store().TypeOf("Game.Currency.Money"), SettingsStore::Type::Float);
   EXPECT_FLOAT_EQ(Prefs::GetFloat("Game.Currency.Money"), 120);
   EXPECT_EQ(Prefs::Store().TypeOf("Game.Currency.Gem"), SettingsStore::Type::Float);
   EXPECT_EQ(Prefs::Store().TypeOf("Game.Upgrade.Scrape"), SettingsStore::Type::Int);
   EXPECT_EQ(Prefs::Store().TypeOf("Game.Upgrade.Trunk"), SettingsStore::Type::Int);
-  LevelLoader::SetLevel(3);
+  Engine::Current().Get<LevelFlow>().SetLevel(3);
   EXPECT_EQ(Prefs::Store().TypeOf("level"), SettingsStore::Type::Int);
   gm->SetLevelStage(LevelStage::Decoration);
   EXPECT_EQ(Prefs::GetInt("LevelStage", -1), 2);

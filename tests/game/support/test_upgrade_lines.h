@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "game/economy/upgrade_item.h"
+#include "game/core/upgrade_item.h"
 
 namespace junk::test {
 

@@ -6,8 +6,8 @@
 
 #include "engine/input/input.h"
 #include "engine/store/prefs.h"
-#include "game/core/game_manager.h"
-#include "game/economy/upgrade_item.h"
+#include "game/coordinator/game_manager.h"
+#include "game/core/upgrade_item.h"
 #include "game/services/ads.h"
 #include "game/ui/ui.h"
 #include "tests/game/support/test_upgrade_lines.h"
@@ -65,7 +65,7 @@ TEST_F(HudTest, CountersShowTruncatedBalancesAndPulse) {
     EXPECT_EQ(ui->moneyText->text, c.shownMoney);
     EXPECT_EQ(ui->gemText->text, c.shownGem);
   }
-  EXPECT_EQ(ui->levelText->text, std::to_string(LevelLoader::Level()));
+  EXPECT_EQ(ui->levelText->text, std::to_string(Engine::Current().Get<LevelFlow>().Level()));
 
   // The panel swells to 1.3 and settles back at 1.
   Transform& panel = ui->moneyPanel->transform();

@@ -14,6 +14,10 @@
 namespace junk {
 
 /// Anything whose next level can be bought.
+/// The three upgrade lines, in the order the shop and its buttons list them.
+enum class UpgradeKind { ScrapePower = 0, TrunkCapacity = 1, ScrapeScale = 2 };
+inline constexpr int kUpgradeKinds = 3;
+
 class IUpgradable {
  public:
   virtual ~IUpgradable() = default;

@@ -1,8 +1,8 @@
 // Saving and loading an upgrade line's level.
-#include "game/economy/upgrade_item.h"
+#include "game/core/upgrade_item.h"
 
 #include "engine/store/prefs.h"
-#include "game/core/game_manager.h"
+#include "game/core/save_book.h"
 
 namespace junk {
 
@@ -15,8 +15,10 @@ void UpgradeItem::Load() {
 }
 
 void UpgradeItem::SaveIfGameSaves() const {
-  GameManager* gm = GameManager::Instance();
-  if (gm && gm->WillBeSaved) Save();
+  // Outside a running game (no save book yet) nothing is stored.
+  Engine* e = Engine::CurrentOrNull();
+  SaveBook* book = e ? e->Find<SaveBook>() : nullptr;
+  if (book && book->WillBeSaved) Save();
 }
 
 }  // namespace junk

@@ -1,0 +1,542 @@
+#include "game/coordinator/game_manager.h"
+
+#include "engine/tween/tween.h"
+#include "game/services/analytics.h"
+#include "engine/core/check.h"
+#include "game/core/pointer_arrows.h"
+#include "game/core/run_stats.h"
+#include "game/core/save_book.h"
+#include "game/economy/gem.h"
+#include "game/economy/merchant.h"
+#include "game/economy/upgrade_shop.h"
+#include "game/levels/level_loader.h"
+#include "game/levels/truck.h"
+#include "game/player/camera_controller.h"
+#include "game/player/player.h"
+#include "game/scraping/scrape.h"
+#include "game/services/ads.h"
+#include "game/services/haptic.h"
+#include "game/storage/frag_save.h"
+#include "game/storage/frag_storage.h"
+#include "game/ui/ui.h"
+
+namespace junk {
+
+// Lifecycle ----------------------------------------------------------------------------------
+
+void GameManager::Awake() {
+  engine().SetSingle(this);
+  Time::setTargetFrameRate(60);
+  HandWiringToServices();
+  for (Ref<UpgradeItem>& u : upgrades)
+    if (u) u->Load();
+}
+
+void GameManager::HandWiringToServices() {
+  ActorControl& a = actors();
+  a.joystick = joystick;
+  a.playerData = playerData;
+  a.Full = Full;
+  a.notEnoughtPower = notEnoughtPower;
+  shop().upgrades = upgrades;
+}
+
+void GameManager::Start() {
+  Engine& e = engine();
+  // Again, for wiring set after the coordinator woke (the main scene's builder sets it before).
+  HandWiringToServices();
+  conns_ += e.scenes().sceneLoaded.Subscribe([this](Scene& s, LoadSceneMode m) { OnSceneLoaded(s, m); });
+  if (LevelLoader* loader = LevelLoader::Instance()) {
+    conns_ += loader->SceneChanged.Subscribe([this](SceneType t) { SceneChangedLevel(t); });
+    conns_ += loader->OnHouseScenLoaded.Subscribe([this] { OnHouseSceneLoaded(); });
+  }
+  conns_ += e.Get<SaveBook>().AddSaver([this] { Save(); });
+
+  UI* ui = UI::Instance();
+  if (ui) {
+    conns_ += ui->OnOpenShop.Subscribe([this] { OnShopOpened(); });
+    conns_ += ui->OnCloseShop.Subscribe([this] { OnShopClose(); });
+    conns_ += ui->OnUpgradeButtonPressed.Subscribe([this](std::string info) { OnUpgradeFromButton(info); });
+    conns_ += ui->BehindPanelOpening.Subscribe([this] { CalculateAllFragsMoneyPrice(); });
+    conns_ += ui->BehindRVWanted.Subscribe([this](bool last) { ShowBehindRV(last); });
+    conns_ += ui->BehindPanelDeclined.Subscribe([this](bool last) {
+      if (last) GoNextLevel();
+    });
+  }
+
+  // The HUD shows the balances the wallet reports; the shop checks what they can buy.
+  Wallet& w = wallet();
+  conns_ += w.MoneyShown.Subscribe([](int balance) {
+    if (UI* hud = UI::Instance()) hud->UpdateCoins(balance);
+  });
+  conns_ += w.GemShown.Subscribe([](int balance) {
+    if (UI* hud = UI::Instance()) hud->UpdateGem(balance);
+  });
+  conns_ += w.MoneyUpdate.Subscribe([this](int) { CheskEnoughMoneyToUpgrade(); });
+
+  // The level's stages and exit, and what the subsystems ask of the coordinator.
+  LevelFlow& f = flow();
+  conns_ += f.FragSold.Subscribe([this](int remaining) {
+    UpdateScrapeProgress();
+    if (flow().isEnoughFrags && remaining == 0 && flow().Level() >= flow().LevelStartRenovation) ArrowShowStartRenovation();
+  });
+  conns_ += f.StagesDone.Subscribe([this] { OpenNextLevel(); });
+  conns_ += f.ExitEntered.Subscribe([this] { EnterNextLevelTrigger(); });
+  conns_ += f.FragBoxesToOpen.Subscribe([this] { OpenAllFragBoxes(); });
+  ActorControl& a = actors();
+  conns_ += a.ActorChanged.Subscribe([](IGameActor* actor) {
+    // The pointer arrows would take the actor as their origin here; they are not built yet.
+    if (CameraController* cam = CameraController::Instance()) cam->SetTarget(actor->CameraTarget());
+  });
+  conns_ += a.AssistCarWanted.Subscribe([this] { ScrapeCareArrive(); });
+
+  w.Open();
+  UpdateMoney(0, true);
+  w.UpdateGem(0);
+
+  a.StartSigns();
+  if (Player* p = player.Get()) {
+    if (class Scrape* tool = p->Scrape()) {
+      conns_ += tool->FragScraping.Subscribe([this](Frag* frag) { Scrape_OnScrapeFrag(frag); });
+      conns_ += tool->ScrapeToolChanged.Subscribe([this](int i) { OnScrapeToolChanged(i); });
+    }
+    SetActor(p);
+  }
+
+  if (ui) ui->SetRodMapMaxLvl(9);
+  if (LevelLoader* loader = LevelLoader::Instance()) loader->LoadRoadMap();
+  if (ui) {
+    LevelStage stage = GetLevelStage();
+    if (stage == LevelStage::Renovation) ui->UpdateStageIcon(1);
+    if (stage == LevelStage::Decoration) ui->UpdateStageIcon(2);
+  }
+
+  // The remote configuration has had time to arrive by then.
+  Tweens::DelayedCall(4.f, [this] {
+    flow().LevelStartRenovation = Analytics::LevelStartRenovation;
+    flow().LevelStartDecoration = Analytics::LevelStartDecoration;
+  }).SetTarget(this);
+}
+
+void GameManager::OnDestroy() {
+  conns_.Clear();
+  levelConns_.Clear();
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (paused) engine().Get<SaveBook>().SaveIfAllowed();
+}
+
+void GameManager::OnApplicationQuit() { engine().Get<SaveBook>().SaveIfAllowed(); }
+
+// Currencies -------------------------------------------------------------------------------------
+
+void GameManager::TakeAllGems() {
+  Transform* to = player ? &player->transform() : GetActorTr();
+  if (!to) return;
+  for (Gem* g : engine().FindObjectsOfType<Gem>()) g->Take_Game(to);
+}
+
+// Upgrades -----------------------------------------------------------------------------------------
+
+int GameManager::NextPrice(UpgradeKind kind) const { return engine().Get<UpgradeShop>().NextPrice(kind); }
+
+void GameManager::UpgradeAllButtonState() { engine().Get<UpgradeShop>().UpgradeAllButtonState(); }
+
+void GameManager::CheskEnoughMoneyToUpgrade() { engine().Get<UpgradeShop>().CheskEnoughMoneyToUpgrade(); }
+
+void GameManager::OnUpgradeFromButton(const std::string& info) { engine().Get<UpgradeShop>().OnUpgradeFromButton(info); }
+
+void GameManager::OnShopClose() {
+  // The upgrade-zone view gives the shot back to the follow camera, which tracks a physics body.
+  CameraController* cam = CameraController::Instance();
+  if (!cam) return;
+  if (CameraBrain* brain = cam->cinemachineBrain.Get()) {
+    brain->defaultBlend.time = 0.5f;
+    brain->updateMethod = CameraBrain::UpdateMethod::FixedUpdate;
+  }
+  if (VirtualCamera* zone = cam->upgradeZoneCamera.Get()) zone->priority = CameraController::kInactivePriority;
+}
+
+void GameManager::MaxPower() { Haptic::ButtonHaptic(); }
+
+// Scraping hooks -------------------------------------------------------------------------------------
+
+void GameManager::Scrape_OnScrapeFrag(Frag* /*frag*/) {
+  ++engine().Get<RunStats>().fragsScraped;
+  Haptic::HapticWithInterval(HapticFeedback::Light, 0.1f);
+}
+
+void GameManager::OnScrapeToolChanged(int index) {
+  if (UI* ui = UI::Instance()) ui->ChangeShopToolImage(index);
+}
+
+// Arrows -------------------------------------------------------------------------------------------------
+
+void GameManager::ArrowShow(Transform* target) { engine().Get<PointerArrows>().ArrowShow(target); }
+void GameManager::ArrowShowSellPos() { engine().Get<PointerArrows>().ArrowShowSellPos(); }
+void GameManager::ArrowShowStartRenovation() { engine().Get<PointerArrows>().ArrowShowStartRenovation(); }
+void GameManager::ArrowIndicatorShowNearFragBox() { engine().Get<PointerArrows>().ArrowIndicatorShowNearFragBox(); }
+void GameManager::ArrowOff() { engine().Get<PointerArrows>().ArrowOff(); }
+
+// Frag counting --------------------------------------------------------------------------------------
+
+void GameManager::OnRemoveFrag(Frag* /*frag*/) { flow().OnRemoveFrag(); }
+
+void GameManager::UpdateScrapeProgress() {
+  UI* ui = UI::Instance();
+  if (!ui || flow().startFragsCount <= 0) return;  // a level without money frags has no progress to show
+  ui->UbgradeProgressBar(flow().SoldShare());
+}
+
+Merchant* GameManager::FindMerchant() {
+  if (Merchant* m = merchant.Get()) return m;
+  merchant = engine().FindObjectOfType<Merchant>(true);
+  return merchant.Get();
+}
+
+int GameManager::GetAllFragsMoneyCount() {
+  if (!FindMerchant()) return 0;
+  return static_cast<int>(static_cast<float>(flow().fragsRemainingCount) / static_cast<float>(Merchant::FragEqualsMoney));
+}
+
+void GameManager::CalculateAllFragsMoneyPrice() {
+  Merchant* m = FindMerchant();
+  const float price = m ? m->moneyPrice : 0.f;
+  LevelFlow& f = flow();
+  f.BehindMoney = price * static_cast<float>(f.fragsRemainingCount) / static_cast<float>(Merchant::FragEqualsMoney);
+  keys::BehindMoney.Set(f.BehindMoney);
+}
+
+// Scenes ----------------------------------------------------------------------------------------------
+
+namespace {
+
+// The kind of content scene a loaded scene is, by its name; the main scene (and anything else
+// loaded beside it) is none of them.
+bool ContentKind(const Scene& scene, SceneType& type) {
+  const std::string& name = scene.name();
+  if (name == LevelLoader::RoadMapSceneName) {
+    type = SceneType::roadMap;
+    return true;
+  }
+  if (name == LevelLoader::HouseSceneName) {
+    type = SceneType::house;
+    return true;
+  }
+  if (name.rfind("Level_", 0) == 0) {
+    type = SceneType::level;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void GameManager::OnSceneLoaded(Scene& scene, LoadSceneMode /*mode*/) {
+  SceneType type;
+  if (!ContentKind(scene, type)) return;
+  // What the content scene spawns from now on (coins, dropped frags) goes away with it.
+  engine().scenes().SetActiveScene(&scene);
+  // The decoration positions would reset their count here; decoration is not built yet.
+  if (FragStorage* storage = GetActorStorage()) storage->RemoveItems();
+
+  if (type == SceneType::house) {
+    if (GameObject* entrance = engine().FindWithTag("HouseEntrance"))
+      if (IGameActor* actor = GetActor()) actor->Reposition(entrance->transform().position());
+    if (CameraController* cam = CameraController::Instance()) cam->SetHouseIdleView(true);
+    if (Player* p = player.Get()) p->DisableScrape();
+    return;
+  }
+  if (type == SceneType::level) {
+    LevelLoader* loader = LevelLoader::Instance();
+    cameFromRoadMap_ = loader && loader->sceneName() == scene.name();
+    OnLevelSceneLoaded();
+    flow().BeginLevel(scene);
+    Load();
+  }
+}
+
+void GameManager::OnLevelSceneLoaded() {
+  LevelFlow& f = flow();
+  f.isEnoughFrags = false;
+  leavingLevel_ = false;
+  if (Player* p = player.Get()) {
+    p->gameObject().SetActive(true);
+    p->SetRenovation(false);
+  }
+  SetActorMove(true);
+
+  // The renovation manager, its start zone, the left-frags collector and the assist-car
+  // station are found here once they are built.
+
+  merchant = engine().FindObjectOfType<Merchant>(true);
+  if (Merchant* m = merchant.Get()) m->SetCoeffPrice(priceCoeff);
+
+  truck = engine().FindObjectOfType<Truck>(true);
+  if (Truck* t = truck.Get()) {
+    t->Close_Door();
+    const Vec3 start = t->playerStartPos();
+    if (IGameActor* actor = GetActor()) actor->Reposition(Vec3(start.x - 3.5f, 0.03f, start.z));
+  }
+  ArrowOff();
+  if (CameraController* cam = CameraController::Instance()) cam->ChangeBrainUpdateMod(0);
+
+  const int level = f.Level();
+  engine().Get<RunStats>().currentLevel = level;
+
+  UpgradeAllButtonState();
+  UI* ui = UI::Instance();
+  // The HUD's road-map cover (until the first touch) shows the way the player came; a level
+  // loaded some other way has no road map to show. It is asked twice: both hide routines
+  // answer the same first touch.
+  if (ui && cameFromRoadMap_) ui->ShowRoadMap(level);
+  if (GetLevelStage() == LevelStage::Scrape) {
+    if (ui) ui->ResetInfo(level);
+    UpdateScrapeProgress();
+  }
+  // The notification manager wakes here once it is built.
+  if (ui && cameFromRoadMap_) {
+    ui->ShowRoadMap(level);
+    ui->ShowFingerTotor();
+  }
+}
+
+void GameManager::SceneChangedLevel(SceneType type) {
+  if (UI* ui = UI::Instance()) ui->LevelChanged(type);
+  Player* p = player.Get();
+  if (!p) return;
+  if (type == SceneType::roadMap) p->gameObject().SetActive(false);
+  if (type == SceneType::level) p->gameObject().SetActive(true);
+}
+
+void GameManager::OnHouseSceneLoaded() {
+  // The house and its rooms are not built yet: a pending unlock is dropped with the pop-up.
+  new_room_unlocked = false;
+  if (GameObject* popUp = roomUnlckPopUp.Get()) popUp->SetActive(false);
+}
+
+// Stage flow ---------------------------------------------------------------------------------------------
+
+void GameManager::After(float seconds, std::function<void()> fn) {
+  if (seconds <= 0) {
+    fn();
+    return;
+  }
+  Ref<GameManager> self = this;
+  Tweens::DelayedCall(seconds, [self, fn = std::move(fn)] {
+    if (self) fn();
+  }).SetTarget(this);
+}
+
+void GameManager::OpenNextLevel() {
+  if (Truck* t = truck.Get()) t->OpenNextLevelZone();
+}
+
+void GameManager::ShowOpenRenovationCar() { StartRoutine(ShowOpenRenovationCarRoutine()); }
+
+Routine GameManager::ShowOpenRenovationCarRoutine() {
+  SetActorMove(false);
+  co_await wait(3.5f);
+  // The renovation starter takes over here once renovation is built.
+}
+
+void GameManager::GetFreeMaterial() { StartRoutine(StartRenovation(0)); }
+
+void GameManager::GetPremiumMaterialRV() { StartRoutine(StartRenovation(1)); }
+
+Routine GameManager::StartRenovation(int materialIndex) {
+  LevelFlow& f = flow();
+  f.RenovationStarted();
+  SetLevelStage(LevelStage::Renovation);
+  keys::RenovationMaterial.Set(materialIndex);
+  if (Player* p = player.Get()) p->SetRenovation(true);
+
+  // What the player still has is paid out: the frags in the bag and the coins on the ground.
+  if (Merchant* m = FindMerchant()) {
+    const int bagFrags = GetActorStorage() ? GetActorStorage()->AmountCargo() : 0;
+    const float inBag = m->moneyPrice * static_cast<float>(bagFrags / Merchant::FragEqualsMoney);
+    const float onGround = m->moneyPrice * static_cast<float>(m->Money3DCount());
+    m->DestroyMoney3D();
+    UpdateMoney(inBag + onGround, true);
+  }
+  if (FragStorage* storage = GetActorStorage()) storage->RemoveItems();
+  co_await wait(1.f);
+
+  if (f.fragsRemainingCount <= 0) {
+    if (Truck* t = truck.Get()) t->Hid(false);
+    co_await wait(0.7f);
+    f.RenovationCarStartMoving();
+    if (Merchant* m = merchant.Get()) m->Hid();
+    co_await wait(0.5f);
+  } else {
+    co_await wait(2.f);
+    f.RenovationCarStartMoving();
+    if (Truck* t = truck.Get()) t->Hid(false);
+    if (Merchant* m = merchant.Get()) m->Hid();
+    co_await wait(2.2f);
+  }
+  // The construction set, the frag boxes and their arrow come in here once renovation is built.
+  SetActorMove(true);
+  co_await wait(0.5f);
+  if (UI* ui = UI::Instance()) ui->ShowAll();
+}
+
+void GameManager::OpenAllFragBoxes() {
+  // The frag boxes belong to renovation, which is not built yet.
+}
+
+void GameManager::GoNextStage() {
+  Haptic::ButtonHaptic();
+  // Without a renovation manager the scrape stage is the one to finish.
+  flow().OnEnoughtFragScrap();
+}
+
+void GameManager::EnterNextLevelTrigger() {
+  if (Player* p = player.Get()) p->gameObject().SetActive(false);
+  LevelFlow& f = flow();
+  const int next = f.Level() + 1;
+  float wait = 0;
+  if (f.LevelStartRenovation == next || f.LevelStartDecoration == next) {
+    f.RenovationCarUnlocked();
+    wait = 3.f;
+  }
+  After(wait, [this] {
+    if (Truck* t = truck.Get()) t->EnterNextLevelTrigger();
+    if (static_cast<int>(flow().BehindMoney) <= 0) {
+      StartRoutine(Go_NextLevel());
+      return;
+    }
+    After(1.f, [] {
+      if (UI* ui = UI::Instance()) ui->OpenBehindPanelRV(true);
+    });
+  });
+}
+
+void GameManager::GoNextLevel() { StartRoutine(Go_NextLevel()); }
+
+Routine GameManager::Go_NextLevel() {
+  // The exit and the last offer's buttons may both ask to leave: the level ends once, so a
+  // second request never skips the next level.
+  if (leavingLevel_) co_return;
+  leavingLevel_ = true;
+  LevelFlow& f = flow();
+  f.FinishedLevel();
+  engine().Get<SaveBook>().WillBeSaved = true;
+  for (Ref<UpgradeItem>& u : upgrades)
+    if (u) u->Save();
+  // The balances go with the passed level: a crash in the next level must not take back
+  // what this one earned while the level number says it is done.
+  SaveCurrencies();
+  f.EndLevel();
+  if (Truck* t = truck.Get()) t->DriveToNextLevel();
+  if (Player* p = player.Get()) p->transform().setPosition(p->transform().position() - Vec3(0, 100, 0));
+  co_await wait(2.f);
+
+  SetLevelStage(LevelStage::Scrape);
+  // The mini cart's activation belongs to the finished level.
+  keys::MiniCartTaken.Delete();
+  ++engine().Get<RunStats>().levelsPassed;
+  if (LevelLoader* loader = LevelLoader::Instance()) {
+    loader->LevelPassed();
+    loader->LoadRoadMap();
+  } else {
+    f.SetLevel(f.Level() + 1);
+  }
+  f.fragsRemainingCount = 0;
+  f.startFragsCount = 0;
+}
+
+void GameManager::ShowBehindRV(bool lastBehind) {
+  Ref<GameManager> self = this;
+  Ads::ShowReward([self, lastBehind] {
+    if (!self) return;
+    if (lastBehind) {
+      self->UpdateMoney(self->flow().BehindMoney, true);
+      self->GoNextLevel();
+    } else {
+      // The left-behind bunch and its money belong to the collector, not built yet.
+      keys::FrgasCount.Set(0);
+    }
+    self->SetActorMove(true);
+  });
+}
+
+// House rooms ------------------------------------------------------------------------------------------
+
+void GameManager::ForceMoveToHouseScene() {
+  if (LevelLoader* loader = LevelLoader::Instance()) loader->LoadHouseScene(true);
+}
+
+void GameManager::UnlockNextRoom() {
+  crnt_unlckdRoomIndex += 1;
+  ForceMoveToHouseScene();
+  new_room_unlocked = true;
+}
+
+void GameManager::UnlockRoomByIndex(int index) {
+  ForceMoveToHouseScene();
+  new_room_unlocked = true;
+  crnt_unlckdRoomIndex = index;
+}
+
+void GameManager::FailFrags() {
+  // The HUD's fail display is not built yet.
+}
+
+// Saving ------------------------------------------------------------------------------------------------
+
+void GameManager::Save() {
+  SaveMoney3D();
+  SavePlayerPos();
+  FragSaveLoad::SaveData();
+  Gem::Save();
+  for (Ref<UpgradeItem>& u : upgrades)
+    if (u) u->Save();
+}
+
+void GameManager::SaveMoney3D() {
+  // Outside a level there is no merchant: an earlier count is kept for the next level load.
+  if (Merchant* m = FindMerchant()) keys::GroundMoneySaveCount.Set(m->Money3DCount());
+}
+
+void GameManager::SavePlayerPos() {
+  Player* p = player.Get();
+  if (!p) return;
+  const Vec3 pos = p->transform().position();
+  keys::PlayerPosX.Set(pos.x);
+  keys::PlayerPosZ.Set(pos.z);
+}
+
+void GameManager::Load() {
+  // The ground money goes back to the merchant; with no merchant in the scene the key is
+  // kept for a later load.
+  if (Merchant* m = FindMerchant()) {
+    m->LoadMoney(keys::GroundMoneySaveCount.Get());
+    keys::GroundMoneySaveCount.Delete();
+  }
+  switch (GetLevelStage()) {
+    case LevelStage::Renovation:
+    case LevelStage::Decoration:
+      StartRoutine(Load_Renovation());
+      break;
+    case LevelStage::Scrape:
+      FragSaveLoad::LoadData();
+      break;
+  }
+}
+
+Routine GameManager::Load_Renovation() {
+  co_await wait(0.3f);
+  LoadRenovation();
+}
+
+void GameManager::LoadRenovation() {
+  flow().BehindMoney = keys::BehindMoney.Get();
+  if (Player* p = player.Get()) p->SetRenovation(true);
+  if (Merchant* m = FindMerchant()) m->gameObject().SetActive(false);
+  // The truck stands out of the way for the later stages, with no drive to watch.
+  if (Truck* t = truck.Get()) t->Hid(true);
+}
+
+}  // namespace junk
