@@ -12,6 +12,7 @@
 #include "engine/ui/widgets.h"
 #include "game/economy/merchant.h"
 #include "game/economy/money3d.h"
+#include "game/services/ads.h"
 #include "game/levels/truck.h"
 #include "game/player/joystick.h"
 #include "game/storage/frag.h"
@@ -163,7 +164,40 @@ void AutoplayBot::WalkTo(const Vec3& from, const Vec3& to) {
   Steer(glm::normalize(dir));
 }
 
+void AutoplayBot::Tap(const Vec2& where, double now) {
+  Release();
+  if (now < nextTap_) return;
+  engine().Get<Input>().QueuePointerDown(0, where);
+  tapPhase_ = 1;
+  nextTap_ = now + 0.6;
+}
+
+bool AutoplayBot::BehindPanelButton(Vec2& where) const {
+  UI* ui = UI::Instance();
+  BehindPanel* behind = ui ? ui->behindPanel.Get() : nullptr;
+  CanvasGroup* group = behind ? behind->panel.Get() : nullptr;
+  if (!group || !group->gameObject().activeInHierarchy() || group->alpha < 0.99f) return false;
+  const Ref<Button>& take = behind->lastBehind ? behind->TakeIt_1 : behind->TakeIt_2;
+  Button* b = Ads::IsRewardLoaded() ? take.Get() : behind->LoseIt.Get();
+  auto* rt = b ? b->GetComponent<RectTransform>() : nullptr;
+  if (!rt || !b->gameObject().activeInHierarchy()) return false;
+  where = rt->screenRect().center();
+  return true;
+}
+
 void AutoplayBot::BeginFrame() {
+  // A tap on a button: down one frame, up the next, with the stick released.
+  if (tapPhase_ == 1) {
+    engine().Get<Input>().QueuePointerUp(0, engine().Get<Input>().mousePosition());
+    tapPhase_ = 0;
+    return;
+  }
+  // The offer for the frags left behind freezes the player until it is answered.
+  if (Vec2 button; BehindPanelButton(button)) {
+    activity_ = "answering the offer";
+    Tap(button, engine().clock().unscaledTime);
+    return;
+  }
   Transform* actor = Actor();
   if (!actor || !GameAssets::Get().playerData.CanMove) {
     Release();
@@ -181,13 +215,6 @@ void AutoplayBot::BeginFrame() {
     modeSince_ = now;
     goal_.Reset();
   };
-
-  // A tap on a shop button: down this frame, up the next, with the stick released.
-  if (tapPhase_ == 1) {
-    engine().Get<Input>().QueuePointerUp(0, engine().Get<Input>().mousePosition());
-    tapPhase_ = 0;
-    return;
-  }
 
   switch (mode_) {
     case Mode::Scrape: {
@@ -262,12 +289,7 @@ void AutoplayBot::BeginFrame() {
       }
       Vec2 button;
       if (AffordableButton(button)) {
-        Release();
-        if (now >= nextTap_) {
-          engine().Get<Input>().QueuePointerDown(0, button);
-          tapPhase_ = 1;
-          nextTap_ = now + 0.6;
-        }
+        Tap(button, now);
         return;
       }
       UI* ui = UI::Instance();

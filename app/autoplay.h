@@ -38,6 +38,11 @@ class AutoplayBot : public EngineSystem {
   bool StepOutIfStuck(const Vec3& pos, const Vec3& zone, bool waiting, double now);
   /// The screen point of the cheapest affordable upgrade's button, if the shop shows one.
   bool AffordableButton(Vec2& where) const;
+  /// The offer for the frags left behind is open: where to tap (take it while a video can be
+  /// shown, else turn it down).
+  bool BehindPanelButton(Vec2& where) const;
+  /// Taps `where` once every 0.6 s: down this frame, up the next.
+  void Tap(const Vec2& where, double now);
   int CheapestLine(float money) const;
   GameObject* PickGoal(const Vec3& from);
   bool Ignored(const GameObject* g) const;

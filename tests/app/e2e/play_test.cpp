@@ -15,6 +15,9 @@
 #include "game/economy/merchant.h"
 #include "game/core/upgrade_item.h"
 #include "game/levels/level_loader.h"
+#include "game/levels/truck.h"
+#include "game/services/ads.h"
+#include "game/ui/ui.h"
 #include "game/storage/frag.h"
 #include "game/storage/frag_save.h"
 #include "game/storage/frag_storage.h"
@@ -159,6 +162,54 @@ TEST_F(PlayTest, ARunStoppedInLevelTwoResumesWithItsMoneyUpgradesAndFragsAndTheB
       << " of " << GameManager::Instance()->flow().startFragsCount << Tags(s->engine());
   s->Quit();
   EXPECT_EQ(Prefs::GetInt("level", 0), 3);
+}
+
+}  // namespace
+}  // namespace junk::app
+
+namespace junk::app {
+namespace {
+
+// The frags left behind are priced when the offer opens at the exit; the bot answers it the way
+// a player would: with a video when one can be shown, else by turning it down. Either way the
+// level is left (the panel's buttons used to reach nobody, stranding the player at the exit).
+TEST_F(PlayTest, TheLastOfferOfTheMoneyLeftBehindIsAnsweredAndTheLevelIsLeft) {
+  struct Case {
+    const char* what;
+    RewardedVideoService::Fill fill;
+    bool paid;
+  } cases[] = {{"a video is shown: the money is paid out", RewardedVideoService::Fill::Always, true},
+               {"no video: the offer is turned down", RewardedVideoService::Fill::Never, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    auto s = Start(1);
+    RewardedVideoService::SetFill(c.fill);
+    LevelFlow& flow = s->engine().Get<LevelFlow>();
+    Truck* truck = nullptr;
+    ASSERT_TRUE(RunUntil(*s, 900, [&] {
+      truck = s->engine().FindObjectOfType<Truck>();
+      return truck && truck->nextLevelZone && truck->nextLevelZone->activeInHierarchy();
+    })) << s->ProgressLine();
+    flow.BehindMoney = 1;  // stands in for the collector's price of the frags left behind
+    bool offered = false;
+    float moneyAtOffer = 0, behindAtOffer = 0;
+    UI* ui = UI::Instance();
+    ASSERT_NE(ui, nullptr);
+    ScopedConnection opened = ui->BehindPanelOpening.Subscribe([&] { offered = true; });
+    ScopedConnection priced = ui->BehindRVWanted.Subscribe([&](bool) {
+      moneyAtOffer = GameManager::Instance()->MoneyBalance();
+      behindAtOffer = flow.BehindMoney;
+    });
+    ASSERT_TRUE(RunUntil(*s, 300, [&] { return Stats(*s).levelsPassed >= 1; }))
+        << "stranded at the exit: " << s->ProgressLine();
+    EXPECT_TRUE(offered);
+    if (c.paid) {
+      EXPECT_GT(behindAtOffer, 0.f) << "the frags still on the cars are worth something";
+      EXPECT_GE(GameManager::Instance()->MoneyBalance(), moneyAtOffer + behindAtOffer - 1.f);
+    }
+    s->Quit();
+  }
 }
 
 }  // namespace
