@@ -93,7 +93,7 @@ void Player::SetRenovation(bool start) {
   if (class Scrape* s = scrape.Get()) s->gameObject().SetActive(!start);
   if (Trunk* t = trunk.Get()) t->StartRenovation(start);
   if (PlayerAnimator* a = playerAnimator.Get())
-    a->SwitchHandIKMode(start ? PlayerAnimator::kTileMode : PlayerAnimator::kScrapeMode);
+    a->SwitchHandIKMode(start ? HandIKMode::Tile : HandIKMode::Scrape);
   if (!start) {
     dropFinished_.Disconnect();
     return;

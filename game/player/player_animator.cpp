@@ -34,11 +34,11 @@ void PlayerAnimator::OnIK(Animator& a) {
   }
 }
 
-void PlayerAnimator::SwitchHandIKMode(int mode) {
-  if (mode == kTileMode) {
+void PlayerAnimator::SwitchHandIKMode(HandIKMode mode) {
+  if (mode == HandIKMode::Tile) {
     leftHendPoint = leftHendPointTakeTile;
     rightHendPoint = rightHendPointTakeTile;
-  } else if (mode == kScrapeMode) {
+  } else if (mode == HandIKMode::Scrape) {
     leftHendPoint = leftHendPointScrape;
     rightHendPoint = rightHendPointScrape;
   }

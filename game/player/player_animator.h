@@ -7,11 +7,11 @@
 
 namespace junk {
 
+/// Where the character's hands go: on the tool's grips, or on the renovation tile it carries.
+enum class HandIKMode { Scrape = 1, Tile = 2 };
+
 class PlayerAnimator : public Component {
  public:
-  /// Hand modes for SwitchHandIKMode.
-  static constexpr int kScrapeMode = 1;
-  static constexpr int kTileMode = 2;
 
   // Authored.
   /// The shared movement record; the current engine's GameAssets record when left empty.
@@ -29,8 +29,8 @@ class PlayerAnimator : public Component {
   /// Hands are placed only while this is on.
   bool EnableHendIK = false;
 
-  /// 2: hands on the carried tile; 1: hands on the tool; anything else changes nothing.
-  void SwitchHandIKMode(int mode);
+  /// Puts the hands on the carried tile or back on the tool.
+  void SwitchHandIKMode(HandIKMode mode);
   /// New tool grips. In scrape mode the hands move to them at once; in tile mode they are
   /// kept for when the tool comes back.
   void SetHandPos(Transform* LPos, Transform* RPos);

@@ -134,15 +134,13 @@ TEST_F(PlayerFXTest, AnimatorGetsTheWalkSpeedAndHandsOnlyWhileEnabled) {
 }
 
 TEST_F(PlayerFXTest, NewGripsInTileModeWaitForTheToolToComeBack) {
-  animator->SwitchHandIKMode(PlayerAnimator::kTileMode);
+  animator->SwitchHandIKMode(HandIKMode::Tile);
   GameObject* l = Make("L");
   GameObject* r = Make("R");
   animator->SetHandPos(&l->transform(), &r->transform());
   EXPECT_EQ(animator->leftHendPoint.Get(), tileLeft);
   EXPECT_EQ(animator->rightHendPoint.Get(), tileRight);
-  animator->SwitchHandIKMode(7);  // unknown modes change nothing
-  EXPECT_EQ(animator->leftHendPoint.Get(), tileLeft);
-  animator->SwitchHandIKMode(PlayerAnimator::kScrapeMode);
+  animator->SwitchHandIKMode(HandIKMode::Scrape);
   EXPECT_EQ(animator->leftHendPoint.Get(), l);
   EXPECT_EQ(animator->rightHendPoint.Get(), r);
 }
