@@ -1,15 +1,14 @@
 // Saving and loading an upgrade line's level.
 #include "game/core/upgrade_item.h"
 
-#include "engine/store/prefs.h"
 #include "game/core/save_book.h"
 
 namespace junk {
 
-void UpgradeItem::Save() const { Prefs::SetInt(SaveKey(), upgradeLevel); }
+void UpgradeItem::Save() const { keys::UpgradeLevel.Of(upgradeName).Set(upgradeLevel); }
 
 void UpgradeItem::Load() {
-  upgradeLevel = Prefs::GetInt(SaveKey(), 0);
+  upgradeLevel = keys::UpgradeLevel.Of(upgradeName).Get();
   // A damaged or hand-edited store must not give a line a level below its first row.
   if (upgradeLevel < 0) upgradeLevel = 0;
 }

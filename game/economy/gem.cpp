@@ -7,13 +7,14 @@
 
 #include "engine/physics/physics.h"
 #include "engine/store/prefs.h"
+#include "game/core/save_book.h"
 #include "game/core/wallet.h"
 
 namespace junk {
 
 namespace {
 
-std::string GemKey(int index, int axis) { return "gem" + std::to_string(index) + std::to_string(axis); }
+SavedKey<float> GemKey(int index, int axis) { return keys::GemPos.Of(index, axis); }
 
 // The one handler every gem's Taking is given: one more gem for the player.
 void AddOneGem() {
@@ -128,16 +129,16 @@ void Gem::Save() {
   std::vector<Gem*> gems;
   for (Gem* g : e->FindObjectsOfType<Gem>())
     if (!g->gameObject().IsDestroying() && !g->taking_) gems.push_back(g);
-  const int previous = Prefs::GetInt("gemCount", 0);
+  const int previous = keys::GemCount.Get();
   const int count = static_cast<int>(gems.size());
-  Prefs::SetInt("gemCount", count);
+  keys::GemCount.Set(count);
   for (int i = 0; i < count; ++i) {
     const Vec3 p = gems[i]->transform().position();
-    for (int j = 0; j < 3; ++j) Prefs::SetFloat(GemKey(i, j), p[j]);
+    for (int j = 0; j < 3; ++j) GemKey(i, j).Set(p[j]);
   }
   // A later save with fewer gems leaves no stale positions behind.
   for (int i = count; i < previous; ++i)
-    for (int j = 0; j < 3; ++j) Prefs::DeleteKey(GemKey(i, j));
+    for (int j = 0; j < 3; ++j) GemKey(i, j).Delete();
 }
 
 std::vector<Gem*> Gem::Load(const GameObject& tmpl) {
@@ -145,21 +146,21 @@ std::vector<Gem*> Gem::Load(const GameObject& tmpl) {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return out;
   // A damaged count cannot flood the level with gems.
-  const int count = std::clamp(Prefs::GetInt("gemCount", 0), 0, 10000);
+  const int count = std::clamp(keys::GemCount.Get(), 0, 10000);
   Vec3 p(0, 0, 0);  // a missing coordinate keeps the previous gem's value
   for (int i = 0; i < count; ++i) {
     for (int j = 0; j < 3; ++j) {
-      const std::string key = GemKey(i, j);
-      if (!Prefs::HasKey(key)) continue;
-      p[j] = Prefs::GetFloat(key, p[j]);
-      Prefs::DeleteKey(key);
+      const SavedKey<float> key = GemKey(i, j);
+      if (!key.Has()) continue;
+      p[j] = key.Get();
+      key.Delete();
     }
     GameObject* go = e->Instantiate(tmpl, p, QuatIdentity());
     if (!go) continue;
     go->SetActive(true);
     if (Gem* g = go->GetComponent<Gem>()) out.push_back(g);
   }
-  Prefs::DeleteKey("gemCount");
+  keys::GemCount.Delete();
   return out;
 }
 

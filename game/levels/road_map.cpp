@@ -1,6 +1,8 @@
 // The road map: pieces, points, customers, the car's drive and the saved map choices.
 #include "game/levels/road_map.h"
 
+#include "game/core/save_book.h"
+
 #include <algorithm>
 
 #include "engine/anim/animator.h"
@@ -27,10 +29,10 @@ void Show(const Ref<GameObject>& go, bool on) {
 }
 
 // A saved index, else (absent or out of range after a content change) a fresh random one.
-int SavedIndex(const char* key, int count) {
+int SavedIndex(const SavedKey<int>& key, int count) {
   if (count <= 0) return 0;
-  if (Prefs::HasKey(key)) {
-    int v = Prefs::GetInt(key, 0);
+  if (key.Has()) {
+    int v = key.Get();
     if (v >= 0 && v < count) return v;
   }
   return Random::Range(0, count);
@@ -415,13 +417,13 @@ void RM_Manager::SpownDefaultLocation() {
     case 2:
       lastStageMap = Spown(entry(0, 1), Vec3(0, 0, 0));
       thisStageMap = Spown(entry(1, 2), Vec3(111, 0, 0));
-      if (Prefs::HasKey("RM_nextLocation") && level >= 8) {
-        nextLocationIndex = Prefs::GetInt("RM_nextLocation", 0);
+      if (keys::RMNextLocation.Has() && level >= 8) {
+        nextLocationIndex = keys::RMNextLocation.Get();
         if (nextLocationIndex < 0 || nextLocationIndex >= n) nextLocationIndex = 0;
       } else {
         // The last entry ends the fixed road; the first random piece is another one.
         nextLocationIndex = n > 1 ? Random::Range(0, n - 1) : 0;
-        Prefs::SetInt("RM_nextLocation", nextLocationIndex);
+        keys::RMNextLocation.Set(nextLocationIndex);
       }
       nextStageMap = Spown(entry(0, nextLocationIndex), Vec3(222, 0, 222));
       lastLocationIndex = 1;
@@ -435,9 +437,9 @@ void RM_Manager::SpownDefaultLocation() {
 
 void RM_Manager::SpownRandomLocation() {
   const int n = EntriesPerSet();
-  lastLocationIndex = SavedIndex("RM_lastLocation", n);
-  thisLocationIndex = SavedIndex("RM_thisLocation", n);
-  nextLocationIndex = SavedIndex("RM_nextLocation", n);
+  lastLocationIndex = SavedIndex(keys::RMLastLocation, n);
+  thisLocationIndex = SavedIndex(keys::RMThisLocation, n);
+  nextLocationIndex = SavedIndex(keys::RMNextLocation, n);
   if (level <= 10) lastLocationIndex = n - 1;
   if (n > 0) {
     const size_t even = static_cast<size_t>(stage % 2), odd = static_cast<size_t>((stage + 1) % 2);
@@ -477,7 +479,7 @@ void RM_Manager::CarPastInTruLevelPoint() {
   if (level % 2 == 0) c->transform().setRotation(Euler(Vec3(0, 90, 0)));
 }
 
-int RM_Manager::SavedCustomer(const char* key) const {
+int RM_Manager::SavedCustomer(const SavedKey<int>& key) const {
   return SavedIndex(key, static_cast<int>(customers.size()));
 }
 
@@ -492,21 +494,21 @@ void RM_Manager::LoadCustomers() {
   const int any = customers.empty() ? 0 : Random::Range(0, static_cast<int>(customers.size()));
   switch (r) {
     case 0:
-      if (level > 1) SpawnCustomerAt(PointOf(lastStageMap, 2), SavedCustomer("customer_last"));
-      SpawnCustomerAt(PointOf(thisStageMap, 0), SavedCustomer("customer_this"));
-      SpawnCustomerAt(PointOf(thisStageMap, 1), SavedCustomer("customer_next"));
+      if (level > 1) SpawnCustomerAt(PointOf(lastStageMap, 2), SavedCustomer(keys::CustomerLast));
+      SpawnCustomerAt(PointOf(thisStageMap, 0), SavedCustomer(keys::CustomerThis));
+      SpawnCustomerAt(PointOf(thisStageMap, 1), SavedCustomer(keys::CustomerNext));
       SpawnCustomerAt(PointOf(thisStageMap, 2), any);
       break;
     case 1:
-      SpawnCustomerAt(PointOf(thisStageMap, 0), SavedCustomer("customer_last"));
-      SpawnCustomerAt(PointOf(thisStageMap, 1), SavedCustomer("customer_this"));
-      SpawnCustomerAt(PointOf(thisStageMap, 2), SavedCustomer("customer_next"));
+      SpawnCustomerAt(PointOf(thisStageMap, 0), SavedCustomer(keys::CustomerLast));
+      SpawnCustomerAt(PointOf(thisStageMap, 1), SavedCustomer(keys::CustomerThis));
+      SpawnCustomerAt(PointOf(thisStageMap, 2), SavedCustomer(keys::CustomerNext));
       SpawnCustomerAt(PointOf(nextStageMap, 0), any);
       break;
     case 2:
-      SpawnCustomerAt(PointOf(thisStageMap, 1), SavedCustomer("customer_last"));
-      SpawnCustomerAt(PointOf(thisStageMap, 2), SavedCustomer("customer_this"));
-      SpawnCustomerAt(PointOf(nextStageMap, 0), SavedCustomer("customer_next"));
+      SpawnCustomerAt(PointOf(thisStageMap, 1), SavedCustomer(keys::CustomerLast));
+      SpawnCustomerAt(PointOf(thisStageMap, 2), SavedCustomer(keys::CustomerThis));
+      SpawnCustomerAt(PointOf(nextStageMap, 0), SavedCustomer(keys::CustomerNext));
       SpawnCustomerAt(PointOf(nextStageMap, 1), any);
       break;
     default:
@@ -516,25 +518,25 @@ void RM_Manager::LoadCustomers() {
 
 void RM_Manager::SaveCustomers(bool isShow) {
   const int a = (engine().Get<LevelFlow>().Level() - 1) % 3;
-  auto save = [](const char* key, RM_LevelPoint* p) {
-    if (p) Prefs::SetInt(key, p->customerIndex);
+  auto save = [](const SavedKey<int>& key, RM_LevelPoint* p) {
+    if (p) key.Set(p->customerIndex);
   };
   if (a == 2) {
-    save("customer_last", PointOf(thisStageMap, 1));
-    save("customer_this", PointOf(thisStageMap, 2));
-    save("customer_next", PointOf(nextStageMap, 0));
+    save(keys::CustomerLast, PointOf(thisStageMap, 1));
+    save(keys::CustomerThis, PointOf(thisStageMap, 2));
+    save(keys::CustomerNext, PointOf(nextStageMap, 0));
   } else if (a == 1) {
-    save("customer_last", PointOf(thisStageMap, 0));
-    save("customer_this", PointOf(thisStageMap, 1));
-    save("customer_next", PointOf(thisStageMap, 2));
+    save(keys::CustomerLast, PointOf(thisStageMap, 0));
+    save(keys::CustomerThis, PointOf(thisStageMap, 1));
+    save(keys::CustomerNext, PointOf(thisStageMap, 2));
   } else if (a == 0 && !isShow) {
-    save("customer_last", PointOf(thisStageMap, 2));
-    save("customer_this", PointOf(nextStageMap, 0));
-    save("customer_next", PointOf(nextStageMap, 1));
+    save(keys::CustomerLast, PointOf(thisStageMap, 2));
+    save(keys::CustomerThis, PointOf(nextStageMap, 0));
+    save(keys::CustomerNext, PointOf(nextStageMap, 1));
   } else if (a == 0) {
-    if (level > 1) save("customer_last", PointOf(lastStageMap, 2));
-    save("customer_this", PointOf(thisStageMap, 0));
-    save("customer_next", PointOf(thisStageMap, 1));
+    if (level > 1) save(keys::CustomerLast, PointOf(lastStageMap, 2));
+    save(keys::CustomerThis, PointOf(thisStageMap, 0));
+    save(keys::CustomerNext, PointOf(thisStageMap, 1));
   }
 }
 
@@ -634,8 +636,8 @@ void RM_Manager::DriveToNextLevel() {
   int newIndex = nextLocationIndex;
   if ((level - 1) % 3 == 2) {
     target = PointOf(nextStageMap, 0);
-    Prefs::SetInt("RM_lastLocation", thisLocationIndex);
-    Prefs::SetInt("RM_thisLocation", nextLocationIndex);
+    keys::RMLastLocation.Set(thisLocationIndex);
+    keys::RMThisLocation.Set(nextLocationIndex);
     const int n = EntriesPerSet();
     if (n > 1) {
       do newIndex = Random::Range(0, n);
@@ -643,10 +645,10 @@ void RM_Manager::DriveToNextLevel() {
     }
   } else {
     target = PointOf(thisStageMap, level % 3);
-    Prefs::SetInt("RM_lastLocation", lastLocationIndex);
-    Prefs::SetInt("RM_thisLocation", thisLocationIndex);
+    keys::RMLastLocation.Set(lastLocationIndex);
+    keys::RMThisLocation.Set(thisLocationIndex);
   }
-  Prefs::SetInt("RM_nextLocation", newIndex);
+  keys::RMNextLocation.Set(newIndex);
   if (RM_Car* c = car.Get()) c->DriveToNextLevel(target);
 }
 

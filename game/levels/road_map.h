@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/routine.h"
 #include "engine/gfx/material.h"
+#include "game/core/save_book.h"
 
 namespace junk {
 
@@ -184,7 +185,7 @@ class RM_Manager : public Component {
   RM_LevelStageMap* Spown(const std::string& prefab, const Vec3& pos);
   RM_LevelPoint* PointOf(const Ref<RM_LevelStageMap>& map, int i) const;
   void SpawnCustomerAt(RM_LevelPoint* p, int index);
-  int SavedCustomer(const char* key) const;
+  int SavedCustomer(const SavedKey<int>& key) const;
   void PlayCloud(GameObject* cloud);
   void Activate(const Ref<VirtualCamera>& cam, bool on, float blend);
   Routine _ShowCar();
