@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera/camera_rig.h"
+#include "engine/content/content_scenes.h"
 #include "engine/gfx/light.h"
 #include "engine/gfx/particle_system.h"
 #include "engine/gfx/sprite_renderer.h"
@@ -10,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "game/core/layers.h"
 #include "engine/anim/animator.h"
+#include "engine/ui/canvas.h"
 #include "game/economy/gem.h"
 #include "game/economy/merchant.h"
 #include "game/economy/merchant_storage.h"
@@ -17,6 +20,7 @@
 #include "game/economy/speed_booster.h"
 #include "game/economy/upgrade_zone.h"
 #include "game/levels/truck.h"
+#include "game/player/camera_controller.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/scraping/scrape_frag_manager.h"
 #include "game/storage/frag.h"
@@ -27,6 +31,43 @@ namespace junk::prefabs {
 namespace {
 
 using json = nlohmann::json;
+
+// A staged view, waiting below the follow shot until the game switches it on.
+VirtualCamera* Shot(Engine& e, Transform* parent, const char* name, Transform* subject, const Vec3& offset,
+                    VirtualCamera::Binding binding) {
+  GameObject* go = e.CreateObject(name, parent);
+  auto* v = go->AddComponent<VirtualCamera>();
+  v->priority = CameraController::kInactivePriority;
+  v->binding = binding;
+  v->followOffset = offset;
+  v->fieldOfView = 50;
+  v->SetFollow(subject);
+  v->SetLookAt(subject);
+  return v;
+}
+
+/// A camera shot placed in a level: where it looks and what it follows are other objects of
+/// the scene ("follow", "lookAt": references), its offset in world axes or, with "binding":
+/// "target", in the followed object's own axes.
+GameObject* CameraShot(Engine& e, Transform* parent, const json& p) {
+  GameObject* go = e.CreateObject("CameraShot", parent);
+  auto* v = go->AddComponent<VirtualCamera>();
+  v->priority = Param<int>(p, "priority", CameraController::kInactivePriority);
+  v->followOffset = ParamVec3(p, "offset", v->followOffset);
+  v->fieldOfView = Param<float>(p, "fov", 50.f);
+  v->binding = Param<std::string>(p, "binding", "world") == "target" ? VirtualCamera::Binding::LockToTarget
+                                                                     : VirtualCamera::Binding::WorldSpace;
+  Ref<VirtualCamera> shot = v;
+  ContentScenes::Link(p, "follow", [shot](GameObject& target) -> std::string {
+    if (shot) shot->SetFollow(&target.transform());
+    return "";
+  });
+  ContentScenes::Link(p, "lookAt", [shot](GameObject& target) -> std::string {
+    if (shot) shot->SetLookAt(&target.transform());
+    return "";
+  });
+  return go;
+}
 
 GameObject* Ground(Engine& e, Transform* parent, const json& p) {
   const Vec3 size = ParamVec3(p, "size", {80, 1, 80});
@@ -226,6 +267,15 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   auto* text = label->AddComponent<TextMesh>();
   text->text = "升级";
   text->color = Color(0.35f, 0.9f, 0.45f, 1);
+  // The sign that lights up while the money is enough for an upgrade; hidden at first.
+  GameObject* sign = e.CreateObject("Notification", &zone->transform());
+  sign->transform().setLocalPosition({0, 3.2f, 0});
+  auto* signGroup = sign->AddComponent<CanvasGroup>();
+  signGroup->alpha = 0;
+  auto* signText = sign->AddComponent<TextMesh>();
+  signText->text = "UPGRADE!";
+  signText->color = Color::Hex(0xffd34aff);
+  upgrade->notification = signGroup;
 
   // The level exit behind the truck, shown when enough of the yard is sold.
   GameObject* exitZone = marker("ExitZonePos", {0, 0, -5.5f});
@@ -243,9 +293,14 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   auto* exitText = exitLabel->AddComponent<TextMesh>();
   exitText->text = "GO!";
   exitText->color = Color(0.3f, 0.85f, 1.f, 1);
+  GameObject* aura = Part(e, &exitZone->transform(), "Aura", MeshKind::Cylinder, {0, 1.5f, 0}, {3.2f, 3, 3.2f},
+                          SharedMaterial(e, "exit aura", Color(0.3f, 0.85f, 1.f, 0.3f), true), false);
   auto* next = exitZone->AddComponent<NextLevelTrigger>();
+  next->aura = aura;
   next->auraBot = exitRing;
   next->text = exitText;
+  next->virtualCamera = Shot(e, &exitZone->transform(), "ExitShot", &exitZone->transform(), {0, 8, -8},
+                             VirtualCamera::Binding::WorldSpace);
   exitZone->SetActive(false);
 
   auto* truck = t->AddComponent<junk::Truck>();
@@ -256,6 +311,9 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   truck->upgradeZone = zone;
   truck->ubgradeRend[0] = ring;
   truck->FX_smoke = smoke;
+  // The view of the truck as it leaves: beside and behind the body, riding along with it.
+  truck->carShowCamera = Shot(e, &t->transform(), "CarShowShot", &block->transform(), {8, 5, -10},
+                              VirtualCamera::Binding::LockToTarget);
   return t;
 }
 
@@ -321,6 +379,16 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   auto* text = label->AddComponent<TextMesh>();
   text->text = Param<std::string>(p, "label", "SELL");
   text->color = Color::Hex(0xffd34aff);
+  // The well-done shot: a shot placed in the level ("virtualCamera": a reference), else its
+  // own view of the customer across the sale table.
+  if (!p.contains("virtualCamera")) {
+    VirtualCamera* shot = Shot(e, &m->transform(), "WellDoneShot", &m->transform(), {2.5f, 4, -2.5f},
+                               VirtualCamera::Binding::LockToTarget);
+    shot->SetLookAt(&look->transform());
+    merchant->virtualCamera = shot;
+  } else {
+    ContentScenes::LinkComponent(p, "virtualCamera", *merchant, merchant->virtualCamera, "VirtualCamera");
+  }
   return m;
 }
 
@@ -431,6 +499,7 @@ void RegisterLevelPrefabs(Engine& e) {
   e.RegisterPrefab("Gem", [&e](Transform* parent, const json& p) { return GemPrefab(e, parent, p); });
   e.RegisterPrefab("Sun", [&e](Transform* parent, const json& p) { return Sun(e, parent, p); });
   e.RegisterPrefab("Junk", [&e](Transform* parent, const json& p) { return JunkPiece(e, parent, p); });
+  e.RegisterPrefab("CameraShot", [&e](Transform* parent, const json& p) { return CameraShot(e, parent, p); });
 }
 
 }  // namespace junk::prefabs

@@ -26,7 +26,8 @@ class FragScale : public EngineSystem {
 /// off until the coin settles on its pile) and a kinematic body.
 GameObject* CoinTemplate(Engine& e, Transform* holder);
 
-/// Registers "Ground", "JunkCar", "Truck", "Merchant", "Gem", "Sun", "Frag" and "Junk".
+/// Registers "Ground", "JunkCar", "Truck", "Merchant", "Gem", "Sun", "Frag", "Junk" and
+/// "CameraShot" (a view whose "follow" and "lookAt" are references to objects of the scene).
 void RegisterLevelPrefabs(Engine& e);
 
 }  // namespace junk::prefabs
