@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_set>
 
 #include "engine/camera/camera_rig.h"
 #include "engine/content/content_scenes.h"
+#include "engine/core/log.h"
 #include "engine/gfx/light.h"
 #include "engine/gfx/particle_system.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics.h"
+#include "engine/store/files.h"
 #include "game/core/layers.h"
 #include "engine/anim/animator.h"
 #include "engine/ui/canvas.h"
@@ -24,6 +28,7 @@
 #include "game/prefabs/prefab_util.h"
 #include "game/scraping/scrape_frag_manager.h"
 #include "game/storage/frag.h"
+#include "game/storage/frag_save.h"
 #include "game/util/rotator.h"
 
 namespace junk::prefabs {
@@ -145,7 +150,9 @@ GameObject* Puff(Engine& e, Transform* holder) {
   return fx;
 }
 
-/// A junk car: a bare body under a shell of frags (top and sides), ids from `baseId` up.
+/// A junk car: a bare body under a shell of frags (top and sides). In a level scene the frags'
+/// ids are given as the scene loads (FragIds); a car made by code outside one may number them
+/// from "baseId" up.
 GameObject* JunkCar(Engine& e, Transform* parent, const json& p) {
   const float len = Param<float>(p, "length", 4.f), wid = Param<float>(p, "width", 2.f);
   const float hgt = Param<float>(p, "height", 0.8f), s = std::max(0.2f, Param<float>(p, "fragSize", 0.4f));
@@ -450,10 +457,6 @@ GameObject* CoinTemplate(Engine& e, Transform* holder) {
   return go;
 }
 
-FragScale::FragScale(Engine& e) : EngineSystem(e) {
-  loaded_ = e.scenes().sceneLoaded.Subscribe([this](Scene& s, LoadSceneMode) { Crowd(s); });
-}
-
 void FragScale::Crowd(Scene& level) {
   const int scale = std::clamp(factor, 1, kMax);
   if (scale == 1) return;
@@ -473,15 +476,13 @@ void FragScale::Crowd(Scene& level) {
   GameObject* holder = e.CreateObject("ExtraWrecks", &ground->transform());
   static const char* kPaints[] = {"#7a8a96", "#8c6a4a", "#5f7a5a", "#9a5a50"};
   const size_t wanted = frags * static_cast<size_t>(scale);
-  // Ids far above the shipped ones (under 100 000), a block per level scene and 1 000 per car.
-  const int firstId = 1'000'000 * (level.buildIndex() + 2);
   int car = 0;
   for (int ring = 0; frags < wanted; ++ring) {
     const float r = half * 1.4143f + 6.f + 9.f * static_cast<float>(ring);
     const int slots = std::max(8, static_cast<int>(6.2831853f * r / 8.f));  // a car every 8 m
     for (int k = 0; k < slots && frags < wanted; ++k, ++car) {
       const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(slots);
-      nlohmann::json p = {{"baseId", firstId + 1000 * car}, {"color", kPaints[car % 4]}};
+      nlohmann::json p = {{"color", kPaints[car % 4]}};
       GameObject* wreck = e.Instantiate("JunkCar", p, &holder->transform());
       if (!wreck) return;
       wreck->transform().setLocalPosition({r * std::cos(a), 0, r * std::sin(a)});
@@ -490,7 +491,57 @@ void FragScale::Crowd(Scene& level) {
   }
 }
 
+FragIds::FragIds(Engine& e) : EngineSystem(e) {
+  loaded_ = e.scenes().sceneLoaded.Subscribe([this](Scene& s, LoadSceneMode) { OnLoaded(s); });
+}
+
+int32_t FragIds::Id(int scene, int place) {
+  if (scene < 0 || scene > kMaxScene || place < 1 || place >= kPerScene) return 0;
+  return kFirst + kPerScene * scene + place;
+}
+
+void FragIds::OnLoaded(Scene& level) {
+  const int scene = level.buildIndex();
+  std::unordered_set<int32_t> ids;
+  std::unordered_set<const Frag*> numbered;
+  int place = 0;
+  bool overflow = false;
+  // Frags not numbered yet get the next places, so the crowding wrecks follow the level's own.
+  auto number = [&] {
+    for (GameObject* root : level.GetRootGameObjects())
+      for (Frag* f : root->GetComponentsInChildren<Frag>(true)) {
+        if (!numbered.insert(f).second) continue;
+        f->ID = Id(scene, ++place);
+        overflow |= f->ID == 0;
+        ids.insert(f->ID);
+      }
+  };
+  number();
+  if (place == 0) return;  // not a yard: the road map, the house
+  if (FragScale* crowd = engine().Find<FragScale>()) {
+    crowd->Crowd(level);
+    number();
+  }
+  if (overflow)
+    Log::Error("scene '", level.name(), "' (build index ", scene, ") has more frags than it can give ids to; ",
+               "the rest are not saved");
+  // Records of frags this level does not have mean a frag file of another version or level:
+  // laying them over this level's frags would move or remove the wrong ones.
+  for (const FragSaveData& r : FragSaveLoad::Records()) {
+    if (ids.count(r.Id)) continue;
+    const std::string why = "it names frag " + std::to_string(r.Id) + ", which " + level.name() + " does not have";
+    if (FragSaveLoad::SavePath().empty() || !Files::Exists(FragSaveLoad::SavePath()))
+      Log::Warn("saved frags set aside: ", why, "; frags start as the level lays them out");
+    else
+      Files::MoveAside(FragSaveLoad::SavePath(), "frag file of another level or version (" + why +
+                                                     "), frags start as the level lays them out");
+    FragSaveLoad::SetRecords({});
+    break;
+  }
+}
+
 void RegisterLevelPrefabs(Engine& e) {
+  e.Get<FragIds>();
   e.RegisterPrefab("Ground", [&e](Transform* parent, const json& p) { return Ground(e, parent, p); });
   e.RegisterPrefab("Frag", [&e](Transform* parent, const json& p) { return FragPrefab(e, parent, p); });
   e.RegisterPrefab("JunkCar", [&e](Transform* parent, const json& p) { return JunkCar(e, parent, p); });
