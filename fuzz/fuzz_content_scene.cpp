@@ -74,6 +74,12 @@ void RegisterPrefabs(Engine& engine) {
       if (seed != params.end() && seed->is_number_integer())
         go->setName(std::string(name) + std::to_string(seed->get<int64_t>()));
       if (params.contains("child")) engine.CreateObject("Part", &go->transform());
+      // A reference to another object of the file, resolved after the build.
+      Ref<GameObject> self = go;
+      ContentScenes::Link(params, "target", [self](GameObject& target) -> std::string {
+        if (!self) Fail("a reference resolved for an object that is gone");
+        return target.name().empty() ? "names an object without a name" : "";
+      });
       return go;
     });
   }

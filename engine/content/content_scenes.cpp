@@ -25,6 +25,18 @@
 // - An entry with neither "prefab" nor "include" is an empty object (a group).
 // - A "grid" makes nx*ny*nz copies at position + (i*dx, j*dy, k*dz), named "<name> (n)".
 //   Copies are identical otherwise, so it is no use for objects that need distinct ids.
+// - A param may refer to another object of the scene: {"ref": "Truck/CarShowShot"}. The
+//   factory asks for it with ContentScenes::Link (or LinkComponent / LinkObject), and the
+//   reference is resolved once the whole file has been built, so it may name an object that
+//   comes later in the file. The path's first part names a top-level object of the file the
+//   entry is written in (the first one of that name, in file order); each further part names
+//   a child of the part before it (children of the same name: the first). A path starting
+//   with "/" starts at the top of the scene being loaded instead, so an included file can
+//   refer out of itself; without it, an included file's references stay inside it, and each
+//   time it is included they name that copy's own objects. Grid copies are named "<name> (n)".
+//   A reference that names nothing, or an object without what the factory wants, is a bad
+//   entry: it is reported once, the field stays unset, and the rest of the scene loads:
+//     <file>: objects[2].params.virtualCamera: reference "Shot" names no object of the scene
 // - Keys starting with "_" are comments. Any other unknown key is an error, so a misspelled
 //   "postion" cannot silently put an object at the origin.
 //
@@ -38,6 +50,7 @@
 #include "engine/content/content_scenes.h"
 
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -45,6 +58,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/store/files.h"
@@ -106,21 +120,146 @@ struct Parsed {
   std::string error;  // empty when the entry is usable
 };
 
+// The objects one document (the scene file, or one inclusion of a file) made at its top
+// level: where its references start.
+struct Scope {
+  std::vector<GameObject*> tops;
+  std::unordered_map<std::string, GameObject*> byName;  // filled at the first lookup
+  bool indexed = false;
+};
+
+// A reference a factory asked for, resolved after the build.
+struct Pending {
+  const json* node;  // the entry, for reporting once
+  std::string file, where, path;
+  Scope* scope;
+  Resolver resolve;
+};
+
+// The path of a reference value, or why the value is none.
+bool ReadReference(const json& v, std::string* path, std::string* why) {
+  *why = "must be a reference {\"ref\": \"name or path\"}";
+  if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string()) return false;
+  for (auto& [key, value] : v.items())
+    if (key != "ref" && (key.empty() || key[0] != '_')) return false;
+  *path = v["ref"].get<std::string>();
+  std::string_view rest(*path);
+  if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  // No empty part: "", "/", "A//B" and "A/" name nothing.
+  bool ok = !rest.empty() && rest.back() != '/' && rest.find("//") == std::string_view::npos &&
+            rest.front() != '/';
+  if (!ok) *why = "reference \"" + *path + "\" is not a name or a path of names";
+  return ok;
+}
+
+class Builder;
+// The build the factories running now belong to (a factory is called from inside one).
+thread_local Builder* gBuilding = nullptr;
+
 class Builder {
  public:
   Builder(Engine& e, std::string contentDir, const Limits& limits)
       : engine_(e), contentDir_(std::move(contentDir)), limits_(limits) {}
 
   void BuildList(const json& objects, const std::string& file, const std::string& where, Transform* parent,
-                 int depth) {
+                 int depth, Scope* scope, bool top) {
     for (size_t i = 0; i < objects.size() && !full_; ++i)
-      BuildEntry(objects[i], file, where + "[" + std::to_string(i) + "]", parent, depth);
+      BuildEntry(objects[i], file, where + "[" + std::to_string(i) + "]", parent, depth, scope, top);
+  }
+
+  Scope* NewScope() { return &scopes_.emplace_back(); }
+
+  bool Link(const json& params, std::string_view key, Resolver resolve) {
+    if (!current_.node) return false;
+    auto it = params.find(key);
+    if (it == params.end()) return false;
+    const std::string where = current_.where + ".params." + std::string(key);
+    std::string path, why;
+    if (!ReadReference(*it, &path, &why)) {
+      LinkErrorOnce(*current_.node, where, *current_.file, where, why);
+      return false;
+    }
+    if (links_.size() >= limits_.maxLinks) {
+      if (!linksFull_)
+        Error(*current_.file, where,
+              "more than " + std::to_string(limits_.maxLinks) + " references; the rest are left unset");
+      linksFull_ = true;
+      return false;
+    }
+    links_.push_back({current_.node, *current_.file, where, std::move(path), current_.scope, std::move(resolve)});
+    return true;
+  }
+
+  // Runs the queued references against what the whole file made.
+  void ResolveLinks(Scope* outer) {
+    for (Pending& l : links_) {
+      std::string_view path(l.path);
+      Scope* scope = l.scope;
+      if (path.front() == '/') {
+        path.remove_prefix(1);
+        scope = outer;
+      }
+      GameObject* target = Lookup(*scope, path);
+      std::string why;
+      if (!target) {
+        why = "reference \"" + l.path + "\" names no object of the scene; left unset";
+      } else {
+        try {
+          why = l.resolve(*target);
+        } catch (const std::exception& ex) {
+          why = std::string("failed: ") + ex.what();
+        } catch (...) {
+          why = "failed";
+        }
+        if (!why.empty()) why = "reference \"" + l.path + "\" " + why + "; left unset";
+      }
+      if (!why.empty()) LinkErrorOnce(*l.node, l.where, l.file, l.where, why);
+    }
+    links_.clear();
   }
 
   BuildReport report;
   std::vector<std::string> includeStack;
 
  private:
+  // The entry whose factory runs now: what Link() reports against.
+  struct Current {
+    const json* node = nullptr;
+    const std::string* file = nullptr;
+    std::string where;
+    Scope* scope = nullptr;
+  };
+
+  GameObject* Lookup(Scope& scope, std::string_view path) {
+    if (!scope.indexed) {
+      for (GameObject* go : scope.tops) scope.byName.try_emplace(go->name(), go);
+      scope.indexed = true;
+    }
+    size_t slash = path.find('/');
+    auto it = scope.byName.find(std::string(path.substr(0, slash)));
+    if (it == scope.byName.end()) return nullptr;
+    Transform* t = &it->second->transform();
+    while (slash != std::string_view::npos) {
+      path.remove_prefix(slash + 1);
+      slash = path.find('/');
+      auto [index, fresh] = children_.try_emplace(t);
+      if (fresh)
+        for (int i = 0; i < t->childCount(); ++i) {
+          Transform* c = t->GetChild(i);
+          index->second.try_emplace(c->gameObject().name(), c);
+        }
+      auto child = index->second.find(std::string(path.substr(0, slash)));
+      if (child == index->second.end()) return nullptr;
+      t = child->second;
+    }
+    return &t->gameObject();
+  }
+
+  void LinkErrorOnce(const json& node, std::string_view key, const std::string& file, const std::string& where,
+                     const std::string& message) {
+    if (reportedLinks_.emplace(&node, std::string(key)).second) Error(file, where, message);
+  }
+
   void Error(const std::string& file, const std::string& where, const std::string& message) {
     std::string line = file + ": " + where + ": " + message;
     Log::Error(line);
@@ -256,7 +395,8 @@ class Builder {
     return false;
   }
 
-  void BuildEntry(const json& j, const std::string& file, const std::string& where, Transform* parent, int depth) {
+  void BuildEntry(const json& j, const std::string& file, const std::string& where, Transform* parent, int depth,
+                  Scope* scope, bool top) {
     if (depth > limits_.maxChildDepth) {
       Skip(j, file, where, "children nested deeper than " + std::to_string(limits_.maxChildDepth) + " levels");
       return;
@@ -277,21 +417,25 @@ class Builder {
       for (int y = 0; y < e.gridCount[1]; ++y)
         for (int x = 0; x < e.gridCount[0]; ++x, ++n) {
           if (full_ || !Reserve(file, where)) return;
-          BuildCopy(e, file, where, parent, depth, e.gridStep * Vec3(float(x), float(y), float(z)), n);
+          BuildCopy(e, file, where, parent, depth, e.gridStep * Vec3(float(x), float(y), float(z)), n, scope, top);
         }
   }
 
   void BuildCopy(const Entry& e, const std::string& file, const std::string& where, Transform* parent, int depth,
-                 const Vec3& offset, int copy) {
+                 const Vec3& offset, int copy, Scope* scope, bool top) {
     GameObject* go = nullptr;
     if (!e.prefab.empty()) {
       static const json kNoParams = json::object();
       try {
+        current_ = {e.node, &file, where, scope};
         go = engine_.Instantiate(e.prefab, e.params ? *e.params : kNoParams, parent);
+        current_ = {};
       } catch (const std::exception& ex) {
+        current_ = {};
         ErrorOnce(*e.node, file, where, "prefab \"" + e.prefab + "\" failed: " + ex.what());
         return;
       } catch (...) {
+        current_ = {};
         ErrorOnce(*e.node, file, where, "prefab \"" + e.prefab + "\" failed");
         return;
       }
@@ -302,6 +446,7 @@ class Builder {
     } else {
       go = engine_.CreateObject(e.hasName ? e.name : !e.include.empty() ? e.include : "GameObject", parent);
     }
+    if (top) scope->tops.push_back(go);
     if (e.hasName) go->setName(e.name);
     if (e.grid) go->setName(go->name() + " (" + std::to_string(copy) + ")");
     Transform& t = go->transform();
@@ -311,7 +456,7 @@ class Builder {
     if (e.hasTag) go->setTag(e.tag);
     if (e.layer) go->setLayer(*e.layer);
     if (!e.include.empty()) BuildInclude(*e.node, e.include, file, where, &t);
-    if (e.children) BuildList(*e.children, file, where + ".children", &t, depth + 1);
+    if (e.children) BuildList(*e.children, file, where + ".children", &t, depth + 1, scope, false);
     // Deactivated last: the whole tree is built before anything decides to sleep.
     if (e.active && !*e.active) go->SetActive(false);
   }
@@ -338,7 +483,7 @@ class Builder {
       return;
     }
     includeStack.push_back(path);
-    BuildList((*inc.doc)["objects"], path, "objects", parent, 0);
+    BuildList((*inc.doc)["objects"], path, "objects", parent, 0, NewScope(), true);
     includeStack.pop_back();
   }
 
@@ -355,6 +500,12 @@ class Builder {
   std::unordered_map<const json*, Parsed> parsed_;
   std::unordered_set<const json*> reported_;
   std::map<std::string, Included> included_;
+  Current current_;
+  std::deque<Scope> scopes_;  // addresses stay put while it grows
+  std::vector<Pending> links_;
+  bool linksFull_ = false;
+  std::set<std::pair<const json*, std::string>> reportedLinks_;
+  std::unordered_map<const Transform*, std::unordered_map<std::string, Transform*>> children_;
 };
 
 }  // namespace
@@ -406,8 +557,25 @@ BuildReport Build(Engine& engine, const nlohmann::json& document, const std::str
     return b.report;
   }
   b.includeStack.push_back(fileName);
-  b.BuildList(document["objects"], fileName, "objects", parent, 0);
+  Scope* outer = b.NewScope();
+  {
+    // A factory may build a file of its own: the enclosing build comes back after it.
+    struct Building {
+      Builder* enclosing;
+      explicit Building(Builder* b) : enclosing(std::exchange(gBuilding, b)) {}
+      ~Building() { gBuilding = enclosing; }
+    } building(&b);
+    b.BuildList(document["objects"], fileName, "objects", parent, 0, outer, true);
+  }
+  b.ResolveLinks(outer);
   return b.report;
+}
+
+bool Link(const nlohmann::json& params, std::string_view key, Resolver resolve) {
+  if (gBuilding) return gBuilding->Link(params, key, std::move(resolve));
+  if (params.is_object() && params.contains(key))
+    Log::Error("params.", key, ": a reference is resolved only while a scene file is built; left unset");
+  return false;
 }
 
 void Install(Engine& engine, const std::string& contentDir, Limits limits) {

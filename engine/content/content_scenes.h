@@ -2,6 +2,7 @@
 // scene list file. Loading a scene by name with no code builder reads <name>.json.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@ struct Limits {
   size_t maxFileBytes = 16u << 20;
   size_t maxListedScenes = 1000;
   size_t maxSkippedEntries = 10000;  // bad entries met by one load, each grid copy's visit counted
+  size_t maxLinks = 100000;          // references queued by one load's factories
 };
 
 /// What one Build made, and the messages of the entries it skipped.
@@ -52,6 +54,45 @@ std::optional<nlohmann::json> ParseSceneText(std::string_view text, const std::s
 /// Bad entries are skipped with a logged message naming the file and the entry.
 BuildReport Build(Engine& engine, const nlohmann::json& document, const std::string& fileName,
                   const std::string& contentDir, Transform* parent = nullptr, const Limits& limits = {});
+
+/// What a factory does with the object a reference names. Returns why the object does not fit
+/// (empty when it does); the reason is reported with the entry and the field stays unset.
+using Resolver = std::function<std::string(GameObject& target)>;
+
+/// For prefab factories, while a scene file is built: when `params[key]` is a reference
+/// ({"ref": "Name/Child"}, see content_scenes.cpp), `resolve` runs with the object it names
+/// once the whole file has been built, so the object may come later in the file. Keep weak
+/// handles (Ref) in the resolver. Returns true when the key holds a reference (queued);
+/// false when the key is absent, or holds something else (reported), or no file is being
+/// built (reported: references are a scene file's).
+bool Link(const nlohmann::json& params, std::string_view key, Resolver resolve);
+
+/// Link() into a component field: the named object's own T goes into `field` of `owner`.
+/// `what` names T in the message when the object has none ("VirtualCamera").
+template <typename T, typename Owner>
+bool LinkComponent(const nlohmann::json& params, std::string_view key, Owner& owner, Ref<T>& field,
+                   const char* what) {
+  Ref<Owner> alive = &owner;
+  Ref<T>* slot = &field;
+  return Link(params, key, [alive, slot, what](GameObject& target) -> std::string {
+    if (!alive) return "";
+    T* c = target.GetComponent<T>();
+    if (!c) return std::string("names an object without a ") + what;
+    *slot = c;
+    return "";
+  });
+}
+
+/// Link() into a GameObject field of `owner`.
+template <typename Owner>
+bool LinkObject(const nlohmann::json& params, std::string_view key, Owner& owner, Ref<GameObject>& field) {
+  Ref<Owner> alive = &owner;
+  Ref<GameObject>* slot = &field;
+  return Link(params, key, [alive, slot](GameObject& target) -> std::string {
+    if (alive) *slot = &target;
+    return "";
+  });
+}
 
 /// Reads a scene list file (a JSON array of scene names). Bad entries are skipped with a
 /// message; nullopt (logged) when the file is missing, invalid or names no scene.

@@ -583,6 +583,10 @@ void Renderer::DrawFrame(Engine& engine) {
     }
     for (TextMesh* tm : labels) {
       if (!tm->enabled() || tm->text.empty()) continue;
+      // A canvas group over a world label fades it as it fades interface graphics (signs).
+      Color color = tm->color;
+      color.a *= CanvasGroup::Resolve(tm->gameObject()).alpha;
+      if (color.a <= 0) continue;
       Transform& t = tm->transform();
       float px = GlyphAtlas::kPackPixels;
       TextLayout layout = im.atlas.Layout(tm->text, px);
@@ -604,13 +608,13 @@ void Renderer::DrawFrame(Engine& engine) {
       };
       size_t first = beginItem();
       if (tm->outline) {
-        Color oc{0, 0, 0, tm->color.a * 0.8f};
+        Color oc{0, 0, 0, color.a * 0.8f};
         for (int i = 0; i < 8; ++i) {
           float ang = static_cast<float>(i) * kPi / 4;
           emit({std::cos(ang) * 2.5f, std::sin(ang) * 2.5f}, oc);
         }
       }
-      emit({0, 0}, tm->color);
+      emit({0, 0}, color);
       endItem(first, origin, 1);
     }
   }

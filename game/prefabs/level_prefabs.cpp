@@ -2,14 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_set>
 
+#include "engine/camera/camera_rig.h"
+#include "engine/content/content_scenes.h"
+#include "engine/core/log.h"
 #include "engine/gfx/light.h"
 #include "engine/gfx/particle_system.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics.h"
+#include "engine/store/files.h"
 #include "game/core/layers.h"
 #include "engine/anim/animator.h"
+#include "engine/ui/canvas.h"
 #include "game/economy/gem.h"
 #include "game/economy/merchant.h"
 #include "game/economy/merchant_storage.h"
@@ -17,9 +24,11 @@
 #include "game/economy/speed_booster.h"
 #include "game/economy/upgrade_zone.h"
 #include "game/levels/truck.h"
+#include "game/player/camera_controller.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/scraping/scrape_frag_manager.h"
 #include "game/storage/frag.h"
+#include "game/storage/frag_save.h"
 #include "game/util/rotator.h"
 
 namespace junk::prefabs {
@@ -27,6 +36,43 @@ namespace junk::prefabs {
 namespace {
 
 using json = nlohmann::json;
+
+// A staged view, waiting below the follow shot until the game switches it on.
+VirtualCamera* Shot(Engine& e, Transform* parent, const char* name, Transform* subject, const Vec3& offset,
+                    VirtualCamera::Binding binding) {
+  GameObject* go = e.CreateObject(name, parent);
+  auto* v = go->AddComponent<VirtualCamera>();
+  v->priority = CameraController::kInactivePriority;
+  v->binding = binding;
+  v->followOffset = offset;
+  v->fieldOfView = 50;
+  v->SetFollow(subject);
+  v->SetLookAt(subject);
+  return v;
+}
+
+/// A camera shot placed in a level: where it looks and what it follows are other objects of
+/// the scene ("follow", "lookAt": references), its offset in world axes or, with "binding":
+/// "target", in the followed object's own axes.
+GameObject* CameraShot(Engine& e, Transform* parent, const json& p) {
+  GameObject* go = e.CreateObject("CameraShot", parent);
+  auto* v = go->AddComponent<VirtualCamera>();
+  v->priority = Param<int>(p, "priority", CameraController::kInactivePriority);
+  v->followOffset = ParamVec3(p, "offset", v->followOffset);
+  v->fieldOfView = Param<float>(p, "fov", 50.f);
+  v->binding = Param<std::string>(p, "binding", "world") == "target" ? VirtualCamera::Binding::LockToTarget
+                                                                     : VirtualCamera::Binding::WorldSpace;
+  Ref<VirtualCamera> shot = v;
+  ContentScenes::Link(p, "follow", [shot](GameObject& target) -> std::string {
+    if (shot) shot->SetFollow(&target.transform());
+    return "";
+  });
+  ContentScenes::Link(p, "lookAt", [shot](GameObject& target) -> std::string {
+    if (shot) shot->SetLookAt(&target.transform());
+    return "";
+  });
+  return go;
+}
 
 GameObject* Ground(Engine& e, Transform* parent, const json& p) {
   const Vec3 size = ParamVec3(p, "size", {80, 1, 80});
@@ -104,7 +150,9 @@ GameObject* Puff(Engine& e, Transform* holder) {
   return fx;
 }
 
-/// A junk car: a bare body under a shell of frags (top and sides), ids from `baseId` up.
+/// A junk car: a bare body under a shell of frags (top and sides). In a level scene the frags'
+/// ids are given as the scene loads (FragIds); a car made by code outside one may number them
+/// from "baseId" up.
 GameObject* JunkCar(Engine& e, Transform* parent, const json& p) {
   const float len = Param<float>(p, "length", 4.f), wid = Param<float>(p, "width", 2.f);
   const float hgt = Param<float>(p, "height", 0.8f), s = std::max(0.2f, Param<float>(p, "fragSize", 0.4f));
@@ -226,6 +274,15 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   auto* text = label->AddComponent<TextMesh>();
   text->text = "升级";
   text->color = Color(0.35f, 0.9f, 0.45f, 1);
+  // The sign that lights up while the money is enough for an upgrade; hidden at first.
+  GameObject* sign = e.CreateObject("Notification", &zone->transform());
+  sign->transform().setLocalPosition({0, 3.2f, 0});
+  auto* signGroup = sign->AddComponent<CanvasGroup>();
+  signGroup->alpha = 0;
+  auto* signText = sign->AddComponent<TextMesh>();
+  signText->text = "UPGRADE!";
+  signText->color = Color::Hex(0xffd34aff);
+  upgrade->notification = signGroup;
 
   // The level exit behind the truck, shown when enough of the yard is sold.
   GameObject* exitZone = marker("ExitZonePos", {0, 0, -5.5f});
@@ -243,9 +300,14 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   auto* exitText = exitLabel->AddComponent<TextMesh>();
   exitText->text = "GO!";
   exitText->color = Color(0.3f, 0.85f, 1.f, 1);
+  GameObject* aura = Part(e, &exitZone->transform(), "Aura", MeshKind::Cylinder, {0, 1.5f, 0}, {3.2f, 3, 3.2f},
+                          SharedMaterial(e, "exit aura", Color(0.3f, 0.85f, 1.f, 0.3f), true), false);
   auto* next = exitZone->AddComponent<NextLevelTrigger>();
+  next->aura = aura;
   next->auraBot = exitRing;
   next->text = exitText;
+  next->virtualCamera = Shot(e, &exitZone->transform(), "ExitShot", &exitZone->transform(), {0, 8, -8},
+                             VirtualCamera::Binding::WorldSpace);
   exitZone->SetActive(false);
 
   auto* truck = t->AddComponent<junk::Truck>();
@@ -256,6 +318,9 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   truck->upgradeZone = zone;
   truck->ubgradeRend[0] = ring;
   truck->FX_smoke = smoke;
+  // The view of the truck as it leaves: beside and behind the body, riding along with it.
+  truck->carShowCamera = Shot(e, &t->transform(), "CarShowShot", &block->transform(), {8, 5, -10},
+                              VirtualCamera::Binding::LockToTarget);
   return t;
 }
 
@@ -321,6 +386,16 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   auto* text = label->AddComponent<TextMesh>();
   text->text = Param<std::string>(p, "label", "SELL");
   text->color = Color::Hex(0xffd34aff);
+  // The well-done shot: a shot placed in the level ("virtualCamera": a reference), else its
+  // own view of the customer across the sale table.
+  if (!p.contains("virtualCamera")) {
+    VirtualCamera* shot = Shot(e, &m->transform(), "WellDoneShot", &m->transform(), {2.5f, 4, -2.5f},
+                               VirtualCamera::Binding::LockToTarget);
+    shot->SetLookAt(&look->transform());
+    merchant->virtualCamera = shot;
+  } else {
+    ContentScenes::LinkComponent(p, "virtualCamera", *merchant, merchant->virtualCamera, "VirtualCamera");
+  }
   return m;
 }
 
@@ -382,10 +457,6 @@ GameObject* CoinTemplate(Engine& e, Transform* holder) {
   return go;
 }
 
-FragScale::FragScale(Engine& e) : EngineSystem(e) {
-  loaded_ = e.scenes().sceneLoaded.Subscribe([this](Scene& s, LoadSceneMode) { Crowd(s); });
-}
-
 void FragScale::Crowd(Scene& level) {
   const int scale = std::clamp(factor, 1, kMax);
   if (scale == 1) return;
@@ -405,15 +476,13 @@ void FragScale::Crowd(Scene& level) {
   GameObject* holder = e.CreateObject("ExtraWrecks", &ground->transform());
   static const char* kPaints[] = {"#7a8a96", "#8c6a4a", "#5f7a5a", "#9a5a50"};
   const size_t wanted = frags * static_cast<size_t>(scale);
-  // Ids far above the shipped ones (under 100 000), a block per level scene and 1 000 per car.
-  const int firstId = 1'000'000 * (level.buildIndex() + 2);
   int car = 0;
   for (int ring = 0; frags < wanted; ++ring) {
     const float r = half * 1.4143f + 6.f + 9.f * static_cast<float>(ring);
     const int slots = std::max(8, static_cast<int>(6.2831853f * r / 8.f));  // a car every 8 m
     for (int k = 0; k < slots && frags < wanted; ++k, ++car) {
       const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(slots);
-      nlohmann::json p = {{"baseId", firstId + 1000 * car}, {"color", kPaints[car % 4]}};
+      nlohmann::json p = {{"color", kPaints[car % 4]}};
       GameObject* wreck = e.Instantiate("JunkCar", p, &holder->transform());
       if (!wreck) return;
       wreck->transform().setLocalPosition({r * std::cos(a), 0, r * std::sin(a)});
@@ -422,7 +491,57 @@ void FragScale::Crowd(Scene& level) {
   }
 }
 
+FragIds::FragIds(Engine& e) : EngineSystem(e) {
+  loaded_ = e.scenes().sceneLoaded.Subscribe([this](Scene& s, LoadSceneMode) { OnLoaded(s); });
+}
+
+int32_t FragIds::Id(int scene, int place) {
+  if (scene < 0 || scene > kMaxScene || place < 1 || place >= kPerScene) return 0;
+  return kFirst + kPerScene * scene + place;
+}
+
+void FragIds::OnLoaded(Scene& level) {
+  const int scene = level.buildIndex();
+  std::unordered_set<int32_t> ids;
+  std::unordered_set<const Frag*> numbered;
+  int place = 0;
+  bool overflow = false;
+  // Frags not numbered yet get the next places, so the crowding wrecks follow the level's own.
+  auto number = [&] {
+    for (GameObject* root : level.GetRootGameObjects())
+      for (Frag* f : root->GetComponentsInChildren<Frag>(true)) {
+        if (!numbered.insert(f).second) continue;
+        f->ID = Id(scene, ++place);
+        overflow |= f->ID == 0;
+        ids.insert(f->ID);
+      }
+  };
+  number();
+  if (place == 0) return;  // not a yard: the road map, the house
+  if (FragScale* crowd = engine().Find<FragScale>()) {
+    crowd->Crowd(level);
+    number();
+  }
+  if (overflow)
+    Log::Error("scene '", level.name(), "' (build index ", scene, ") has more frags than it can give ids to; ",
+               "the rest are not saved");
+  // Records of frags this level does not have mean a frag file of another version or level:
+  // laying them over this level's frags would move or remove the wrong ones.
+  for (const FragSaveData& r : FragSaveLoad::Records()) {
+    if (ids.count(r.Id)) continue;
+    const std::string why = "it names frag " + std::to_string(r.Id) + ", which " + level.name() + " does not have";
+    if (FragSaveLoad::SavePath().empty() || !Files::Exists(FragSaveLoad::SavePath()))
+      Log::Warn("saved frags set aside: ", why, "; frags start as the level lays them out");
+    else
+      Files::MoveAside(FragSaveLoad::SavePath(), "frag file of another level or version (" + why +
+                                                     "), frags start as the level lays them out");
+    FragSaveLoad::SetRecords({});
+    break;
+  }
+}
+
 void RegisterLevelPrefabs(Engine& e) {
+  e.Get<FragIds>();
   e.RegisterPrefab("Ground", [&e](Transform* parent, const json& p) { return Ground(e, parent, p); });
   e.RegisterPrefab("Frag", [&e](Transform* parent, const json& p) { return FragPrefab(e, parent, p); });
   e.RegisterPrefab("JunkCar", [&e](Transform* parent, const json& p) { return JunkCar(e, parent, p); });
@@ -431,6 +550,7 @@ void RegisterLevelPrefabs(Engine& e) {
   e.RegisterPrefab("Gem", [&e](Transform* parent, const json& p) { return GemPrefab(e, parent, p); });
   e.RegisterPrefab("Sun", [&e](Transform* parent, const json& p) { return Sun(e, parent, p); });
   e.RegisterPrefab("Junk", [&e](Transform* parent, const json& p) { return JunkPiece(e, parent, p); });
+  e.RegisterPrefab("CameraShot", [&e](Transform* parent, const json& p) { return CameraShot(e, parent, p); });
 }
 
 }  // namespace junk::prefabs
