@@ -8,7 +8,7 @@
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "game/bootstrap.h"
-#include "game/core/game_manager.h"
+#include "game/coordinator/game_manager.h"
 #include "game/economy/merchant.h"
 #include "game/economy/upgrade_zone.h"
 #include "game/levels/truck.h"
@@ -84,7 +84,7 @@ TEST_F(LevelWiring, TheWellDoneShotComesUpWhenTheLevelIsScrapedEnoughAndGoesAgai
   VirtualCamera* shot = merchant->virtualCamera.Get();
   ASSERT_NE(shot, nullptr);
   EXPECT_NE(Live(), shot);
-  GameManager::OnEnoughtFragScrap();
+  GameManager::Instance()->flow().OnEnoughtFragScrap();
   EXPECT_EQ(shot->priority, CameraController::kActivePriority);
   // The exit opens at the same moment and presents itself first (the view switched on last
   // wins among equals); once its presentation is over the merchant's shot is what is seen.
@@ -117,7 +117,7 @@ TEST_F(LevelWiring, TheUpgradeSignFollowsWhetherTheMoneyIsEnough) {
   CanvasGroup* sign = zone->notification.Get();
   ASSERT_NE(sign, nullptr);
   for (bool enough : {true, false, true}) {
-    GameManager::Instance()->EnoughMoneyToUpgrade(enough);
+    GameManager::Instance()->shop().EnoughMoneyToUpgrade(enough);
     E().StepSeconds(0.6f);
     EXPECT_FLOAT_EQ(sign->alpha, enough ? 1.f : 0.f) << enough;
   }
