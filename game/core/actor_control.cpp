@@ -1,5 +1,6 @@
 #include "game/core/actor_control.h"
 
+#include "engine/core/check.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "game/core/assets.h"
@@ -48,6 +49,7 @@ PositionConstraint* ActorControl::FullConstraint() const {
 
 void ActorControl::SetActor(IGameActor* _actor) {
   auto* comp = dynamic_cast<Component*>(_actor);
+  JUNK_CHECK(comp || !_actor, "SetActor: an actor must be a component of a scene object");
   if (!comp) return;
   if (IGameActor* old = GetActor(); old && old != _actor) {
     auto* oldComp = dynamic_cast<Component*>(old);
