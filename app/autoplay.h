@@ -11,9 +11,6 @@
 #include "engine/core/engine.h"
 
 namespace junk {
-class Joystick_02;
-class Merchant;
-class Truck;
 }
 
 namespace junk::app {
@@ -49,10 +46,6 @@ class AutoplayBot : public EngineSystem {
 
   bool down_ = false;
   int framesDown_ = 0;
-  // The level's pieces the bot looks at every frame, found once per scene.
-  Ref<Joystick_02> stick_;
-  Ref<Merchant> merchant_;
-  Ref<Truck> truck_;
   Vec2 anchor_{0, 0};
   Ref<GameObject> goal_;
   double nextPick_ = 0;
