@@ -51,6 +51,7 @@ StageComponent* LevelFlow::FindStage(LevelStage stage) const {
 
 void LevelFlow::BeginLevel(Scene& level) {
   EndLevel();
+  isEnoughFrags = false;
   for (StageComponent* s : engine().FindObjectsOfType<StageComponent>(true))
     if (s->gameObject().scene() == &level) stages_.emplace_back(s);
   if (!FindStage(LevelStage::Scrape)) {
@@ -78,7 +79,6 @@ void LevelFlow::EndLevel() {
     if (s) s->Leave();
   stages_.clear();
   current_.Reset();
-  isEnoughFrags = false;
 }
 
 void LevelFlow::Advance(LevelStage from) {

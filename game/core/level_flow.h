@@ -94,7 +94,7 @@ class LevelFlow : public EngineSystem {
   /// A level scene has loaded: finds its stages (adding the scrape stage if it has none) and
   /// enters the saved stage.
   void BeginLevel(Scene& level);
-  /// The level is being left: no stage of it goes on; the frag count starts again.
+  /// The level is being left: no stage of it goes on.
   void EndLevel();
   /// The stage of the current level the flow last entered, or null.
   StageComponent* CurrentStage() const { return current_.Get(); }
