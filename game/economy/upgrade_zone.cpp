@@ -16,22 +16,6 @@ namespace junk {
 namespace {
 constexpr float kFadeSeconds = 0.5f;
 
-// The HUD's shop panel is built in the interface code; until UI offers these calls the
-// zone still moves the camera and the shop stays where it is.
-template <typename U> void OpenShopOf(U& ui) {
-  if constexpr (requires { ui.OpenShop(); }) ui.OpenShop();
-}
-template <typename U> void CloseShopOf(U& ui) {
-  if constexpr (requires { ui.CloseShop(); }) ui.CloseShop();
-}
-template <typename U> bool ShopOpenOf(U& ui) {
-  if constexpr (requires { static_cast<bool>(ui.isShopOpen); }) {
-    return static_cast<bool>(ui.isShopOpen);
-  } else {
-    return false;
-  }
-}
-
 bool IsPlayer(const Collider& c) { return c.CompareTag("Player") && c.GetComponent<Player>(); }
 }  // namespace
 
@@ -61,14 +45,14 @@ void UpgradeZone::OnTriggerEnter(Collider& other) {
   if (!IsPlayer(other)) return;
   if (!players_.Enter(other)) return;  // another collider of the same character is already in
   if (CameraController* cam = CameraController::Instance()) cam->CameraZoomUpgradeZone(true);
-  if (UI* ui = UI::Instance()) OpenShopOf(*ui);
+  if (UI* ui = UI::Instance()) ui->OpenShop();
 }
 
 void UpgradeZone::OnTriggerExit(Collider& other) {
   if (!other.CompareTag("Player")) return;
   if (!players_.Exit(other)) return;
   UI* ui = UI::Instance();
-  if (ui && ShopOpenOf(*ui)) CloseShopOf(*ui);
+  if (ui && ui->isShopOpen) ui->CloseShop();
 }
 
 void UpgradeZone::OnEnoughtMoneyToUpgrade(bool enought) {

@@ -14,12 +14,6 @@
 namespace junk {
 
 namespace {
-// Opening the frag boxes arrives with the renovation stage; until then this is inert.
-template <typename G>
-void OpenFragBoxes(G* gm) {
-  if constexpr (requires { gm->OpenAllFragBoxes(); }) gm->OpenAllFragBoxes();
-}
-
 Transform* Grip(Transform* model, int index) {
   if (!model || model->childCount() < 2) return nullptr;
   Transform* grips = model->GetChild(1);
@@ -119,7 +113,7 @@ void Player::OffRenovationFragsDropFinish(FragStorage* /*fragStorage*/) {
   if (loader && loader->sceneType == SceneType::house) return;
   GameManager* gm = GameManager::Instance();
   if (!gm || gm->GetLevelStage() != LevelStage::Renovation) return;
-  OpenFragBoxes(gm);
+  gm->OpenAllFragBoxes();
   if (PlayerAnimator* a = playerAnimator.Get()) a->EnableHendIK = false;
 }
 

@@ -132,17 +132,9 @@ Routine PlayerMove::RestoreSpeedRoutine(float timeRestore) {
   StopHardScraping();
 }
 
-namespace {
-// The assist-car call lands with the coordinator's stage flow; until then this is inert.
-template <typename G>
-void CallAssistCar(G* gm) {
-  if constexpr (requires { gm->ScrapeCareArrive(); }) gm->ScrapeCareArrive();
-}
-}  // namespace
-
 Routine PlayerMove::HardScrapingRoutine() {
   co_await wait(kHardScrapeDelay);
-  if (GameManager* gm = GameManager::Instance()) CallAssistCar(gm);
+  if (GameManager* gm = GameManager::Instance()) gm->ScrapeCareArrive();
 }
 
 void PlayerMove::StopHardScraping() {
