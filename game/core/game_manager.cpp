@@ -347,7 +347,11 @@ void GameManager::OnShopClose() {
   if (VirtualCamera* zone = cam->upgradeZoneCamera.Get()) zone->priority = CameraController::kInactivePriority;
 }
 
-void GameManager::MaxPower() { Haptic::ButtonHaptic(); }
+void GameManager::MaxPower() {
+  Haptic::ButtonHaptic();
+  if (Player* p = player.Get())
+    if (class Scrape* tool = p->Scrape()) tool->SetHeadScale(Vec3(2.4f, 1, 1));
+}
 
 // Scraping hooks -------------------------------------------------------------------------------------
 

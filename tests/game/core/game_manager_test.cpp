@@ -10,10 +10,13 @@
 
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/store/prefs.h"
+#include "game/bootstrap.h"
 #include "game/core/position_constraint.h"
 #include "game/economy/upgrade_item.h"
 #include "game/player/camera_controller.h"
 #include "game/player/joystick.h"
+#include "game/player/player.h"
+#include "game/scraping/scrape.h"
 #include "game/services/analytics.h"
 #include "game/services/haptic.h"
 #include "game/ui/ui.h"
@@ -524,6 +527,35 @@ TEST_F(GameManagerTest, RemoteStageLevelsArriveFourSecondsAfterStart) {
   EXPECT_EQ(gm->LevelStartDecoration, 6);
   Analytics::LevelStartRenovation = 2;
   Analytics::LevelStartDecoration = 4;
+}
+
+// The debug button's stretch of the tool head, on the player the main scene builds.
+TEST(GameManagerInGame, MaxPowerBuzzesAndStretchesTheHeadOfTheCarriedTool) {
+  Engine engine;
+  GameConfig cfg;
+  cfg.contentDir = JUNK_CONTENT_DIR;
+  InstallGame(engine, cfg);
+  ASSERT_NE(engine.scenes().LoadScene(kMainScene, LoadSceneMode::Single), nullptr);
+  engine.StepSeconds(1.f, 1.f / 60.f);
+  GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  ASSERT_NE(gm->player, nullptr);
+  Scrape* tool = gm->player->Scrape();
+  ASSERT_NE(tool, nullptr);
+  GameObject* model = tool->scrape.Get();
+  ASSERT_NE(model, nullptr) << "the tool has a model from its first frames on";
+  ASSERT_EQ(&model->transform().parent()->gameObject(), &tool->gameObject());
+  GameObject* head = &model->transform().GetChild(0)->GetChild(0)->gameObject();
+  EXPECT_EQ(head->name(), "Head");
+  const Vec3 before = head->transform().localScale();
+  ASSERT_NE(before, Vec3(2.4f, 1, 1));
+
+  const int64_t buzzes = Haptic::Count(HapticFeedback::Medium);
+  gm->MaxPower();
+  EXPECT_EQ(Haptic::Count(HapticFeedback::Medium), buzzes + 1);
+  EXPECT_EQ(head->transform().localScale(), Vec3(2.4f, 1, 1));
+  engine.StepSeconds(1.f, 1.f / 60.f);
+  EXPECT_EQ(head->transform().localScale(), Vec3(2.4f, 1, 1)) << "it stays stretched";
 }
 
 }  // namespace
