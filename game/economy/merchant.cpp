@@ -40,9 +40,12 @@ void Merchant::OnEnable() {
 void Merchant::OnDisable() { enoughConn_.Disconnect(); }
 
 void Merchant::Start() {
-  const int look = Prefs::GetInt("customer_this", 0);
-  if (look >= 0 && static_cast<size_t>(look) < customerModels.size()) {
-    if (GameObject* model = customerModels[look].Get()) {
+  // The look of the customer waiting at this level's road-map point; a value that names no
+  // look (a damaged setting) gets the first one.
+  int look = Prefs::GetInt("customer_this", 0);
+  if (look < 0 || static_cast<size_t>(look) >= customerModels.size()) look = 0;
+  if (!customerModels.empty()) {
+    if (GameObject* model = customerModels[static_cast<size_t>(look)].Get()) {
       if (GameObject* copy = engine().Instantiate(*model, &transform())) copy->SetActive(true);
     }
   }

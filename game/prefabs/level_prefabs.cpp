@@ -267,12 +267,19 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   area->setIsTrigger(true);
   area->setSize({4, 4, 4});
   area->setCenter({0, 2, 0});
-  // The customer: a character in a suit beside a sale table.
-  GameObject* look = e.CreateObject("Customer", &m->transform());
-  look->transform().setLocalPosition({0, 0, 2.6f});
-  look->transform().setLocalEulerAngles({0, 180, 0});
-  auto* body = look->AddComponent<MeshRenderer>(MeshKind::Box, SharedMaterial(e, "suit", ParamColor(p, "suit", Color::Hex(0x5b3f8cff))));
-  body->model = "Character";
+  // The customer looks, put away: the merchant wears the one of the customer waiting at this
+  // level's road-map point, a character in that customer's colour beside a sale table.
+  GameObject* templates = TemplateHolder(e, &m->transform());
+  std::vector<GameObject*> looks;
+  for (int i = 0; i < kCustomerCount; ++i) {
+    GameObject* look = e.CreateObject("Customer_" + std::to_string(i), &templates->transform());
+    look->transform().setLocalPosition({0, 0, 2.6f});
+    look->transform().setLocalEulerAngles({0, 180, 0});
+    const Color suit = ParamColor(p, "suit", CustomerShirt(i));
+    auto* body = look->AddComponent<MeshRenderer>(MeshKind::Box, SharedMaterial(e, "suit" + std::to_string(i), suit));
+    body->model = "Character";
+    looks.push_back(look);
+  }
   auto* anim = m->AddComponent<Animator>();  // on the merchant: the look is copied per customer
   anim->AddState({"Idle", 1.f, true, "", {}});
   anim->AddState({"Walking", 1.f, true, "", {}});
@@ -288,7 +295,7 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   auto* merchant = m->AddComponent<Merchant>();
   merchant->storage = storage;
   merchant->animator = anim;
-  merchant->customerModels.emplace_back(look);
+  for (GameObject* look : looks) merchant->customerModels.emplace_back(look);
   merchant->moneyPriceInLevel = {5, 6, 7, 8, 9, 10, 11, 12, 13};
   if (auto it = p.find("prices"); it != p.end() && it->is_array()) {
     merchant->moneyPriceInLevel.clear();
@@ -296,7 +303,6 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
       if (v.is_number()) merchant->moneyPriceInLevel.push_back(v.get<float>());
   }
   merchant->moneyGroupPos = {Vec3(-3.5f, 0, -1.5f), Vec3(3.5f, 0, -1.5f), Vec3(0, 0, -4.5f)};
-  GameObject* templates = TemplateHolder(e, &m->transform());
   merchant->Coin = CoinTemplate(e, &templates->transform());
   // The sell ring and its glow.
   for (int i = 0; i < 2; ++i) {
