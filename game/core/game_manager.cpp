@@ -112,11 +112,12 @@ void GameManager::Start() {
     if (stage == LevelStage::Decoration) ui->UpdateStageIcon(2);
   }
 
-  // The remote configuration has had time to arrive by then.
-  Tweens::DelayedCall(4.f, [this] {
-    LevelStartRenovation = Analytics::LevelStartRenovation;
-    LevelStartDecoration = Analytics::LevelStartDecoration;
-  }).SetTarget(this);
+  // The remote values apply as soon as the analytics service has read them.
+  remoteConn_ = engine().Get<Analytics>().OnRemoteConfig([this](const RemoteValues& v) {
+    PriceCoeffUpdated(v.priceCoeff);
+    LevelStartRenovation = engine().Get<Analytics>().LevelStartRenovation;
+    LevelStartDecoration = engine().Get<Analytics>().LevelStartDecoration;
+  });
 }
 
 void GameManager::OnDestroy() {
@@ -306,7 +307,7 @@ void GameManager::OnUpgradeFromButton(const std::string& info) {
   const int price = NextPrice(line);
 
   if (MoneyBalance() < price) {
-    Analytics::RVButtonEvent(rvName, RVButtonState::Clicked);
+    engine().Get<Analytics>().RVButtonEvent(rvName, RVButtonState::Clicked);
     canClickeRV[line] = false;
     btnsCanBeRV[line] = false;
     Ref<GameManager> self = this;
@@ -317,7 +318,7 @@ void GameManager::OnUpgradeFromButton(const std::string& info) {
       if (RunStats* stats = self->engine().Find<RunStats>()) ++stats->upgradesBought;
       self->OnUpgrade(*item);
       self->UpgradeAllButtonState();
-      Analytics::RVButtonEvent(rvName, RVButtonState::Watched);
+      self->engine().Get<Analytics>().RVButtonEvent(rvName, RVButtonState::Watched);
     });
     return;
   }

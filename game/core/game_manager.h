@@ -305,6 +305,7 @@ class GameManager : public Component {
   ScopedConnection sceneLoadedConn_;
   ScopedConnection sceneChangedConn_;
   ScopedConnection savedDataConn_;
+  ScopedConnection remoteConn_;
   ConnectionBag uiConns_;
   ConnectionBag scrapeConns_;
 };

@@ -2,6 +2,7 @@
 #include "game/player/camera_controller.h"
 
 #include "engine/tween/tween.h"
+#include "game/services/analytics.h"
 
 namespace junk {
 
@@ -12,6 +13,8 @@ CameraController* CameraController::Instance() { return Engine::FindSingle(insta
 void CameraController::Awake() {
   if (!instance_) instance_ = this;
   cinemachineBrain = GetComponent<CameraBrain>();
+  remoteConn_ = engine().Get<Analytics>().OnRemoteConfig(
+      [this](const RemoteValues& v) { SetMainCameraDistForPlayer(v.CameraDistance()); });
 }
 
 void CameraController::OnDestroy() {

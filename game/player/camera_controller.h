@@ -57,6 +57,7 @@ class CameraController : public Component {
   Routine Camera_Zoom(Vec3 vec, bool beckAnim, float delay, Ref<VirtualCamera> camera);
 
   static Ref<CameraController> instance_;
+  ScopedConnection remoteConn_;
   RoutineHandle zoom_;
   Ref<GameObject> glide_;  // the stand-in target of a running MoveToTarget
 };

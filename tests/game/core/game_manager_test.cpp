@@ -515,18 +515,28 @@ TEST_F(GameManagerTest, DamagedStageValueReadsAsScrape) {
   EXPECT_EQ(gm->GetLevelStage(), LevelStage::Decoration);
 }
 
-TEST_F(GameManagerTest, RemoteStageLevelsArriveFourSecondsAfterStart) {
-  Analytics::LevelStartRenovation = 3;
-  Analytics::LevelStartDecoration = 6;
+TEST_F(GameManagerTest, RemoteValuesApplyWhenTheAnalyticsServiceDeliversThem) {
   MakeManager();
-  Frames(1);
-  Frames(230);
+  Frames(1);  // no data folder: the first frame delivers the defaults
+  EXPECT_EQ(gm->priceCoeff, 1.f);
   EXPECT_EQ(gm->LevelStartRenovation, 2);
-  Frames(15);
+
+  Analytics& analytics = E().Get<Analytics>();
+  analytics.OnRemoteUpdated(*RemoteConfig::Parse(R"({"priceCoeff":"1.5","UnlockRenovL":"3_6"})"));
+  EXPECT_EQ(gm->priceCoeff, 1.5f) << "at once, not after a delay";
   EXPECT_EQ(gm->LevelStartRenovation, 3);
   EXPECT_EQ(gm->LevelStartDecoration, 6);
-  Analytics::LevelStartRenovation = 2;
-  Analytics::LevelStartDecoration = 4;
+
+  analytics.OnRemoteUpdated(*RemoteConfig::Parse(R"({"priceCoeff":"0.5","UnlockRenovL":"7"})"));
+  EXPECT_EQ(gm->priceCoeff, 0.5f);
+  EXPECT_EQ(gm->LevelStartRenovation, 3) << "start levels without an underscore change nothing";
+  EXPECT_EQ(gm->LevelStartDecoration, 6);
+
+  // A coordinator that starts after the delivery takes it at its start.
+  GameManager* late = Make("LateManager")->AddComponent<GameManager>();
+  Frames(1);
+  EXPECT_EQ(late->priceCoeff, 0.5f);
+  EXPECT_EQ(late->LevelStartRenovation, 3);
 }
 
 // The debug button's stretch of the tool head, on the player the main scene builds.
