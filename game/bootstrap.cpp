@@ -9,6 +9,7 @@
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/main_prefabs.h"
 #include "game/prefabs/road_map_prefabs.h"
+#include "game/services/analytics.h"
 #include "game/storage/frag_save.h"
 
 namespace junk {
@@ -19,6 +20,7 @@ void InstallGame(Engine& engine, const GameConfig& config) {
   engine.Get<GameAssets>().Load(config.contentDir);
   engine.Get<GameStart>().level = config.startLevel;
   if (!config.dataDir.empty()) FragSaveLoad::Open(config.dataDir);
+  engine.Get<Analytics>().dataDir = config.dataDir;  // its remote configuration is read on the first frame
   if (config.fragScale > 1) engine.Get<prefabs::FragScale>().factor = config.fragScale;
   prefabs::RegisterLevelPrefabs(engine);
   prefabs::RegisterMainPrefabs(engine);

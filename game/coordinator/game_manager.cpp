@@ -111,11 +111,13 @@ void GameManager::Start() {
     if (stage == LevelStage::Decoration) ui->UpdateStageIcon(2);
   }
 
-  // The remote configuration has had time to arrive by then.
-  Tweens::DelayedCall(4.f, [this] {
-    flow().LevelStartRenovation = Analytics::LevelStartRenovation;
-    flow().LevelStartDecoration = Analytics::LevelStartDecoration;
-  }).SetTarget(this);
+  // The remote values apply as soon as the analytics service has read them.
+  conns_ += e.Get<Analytics>().OnRemoteConfig([this](const RemoteValues& v) {
+    PriceCoeffUpdated(v.priceCoeff);
+    Analytics& analytics = engine().Get<Analytics>();
+    flow().LevelStartRenovation = analytics.LevelStartRenovation;
+    flow().LevelStartDecoration = analytics.LevelStartDecoration;
+  });
 }
 
 void GameManager::OnDestroy() {
@@ -158,7 +160,11 @@ void GameManager::OnShopClose() {
   if (VirtualCamera* zone = cam->upgradeZoneCamera.Get()) zone->priority = CameraController::kInactivePriority;
 }
 
-void GameManager::MaxPower() { Haptic::ButtonHaptic(); }
+void GameManager::MaxPower() {
+  Haptic::ButtonHaptic();
+  if (Player* p = player.Get())
+    if (class Scrape* tool = p->Scrape()) tool->SetHeadScale(Vec3(2.4f, 1, 1));
+}
 
 // Scraping hooks -------------------------------------------------------------------------------------
 

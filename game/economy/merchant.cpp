@@ -11,6 +11,7 @@
 #include "engine/store/prefs.h"
 #include "engine/tween/tween.h"
 #include "game/core/level_flow.h"
+#include "game/core/save_book.h"
 #include "game/core/run_stats.h"
 #include "game/economy/merchant_storage.h"
 #include "game/economy/money3d.h"
@@ -39,10 +40,14 @@ void Merchant::OnEnable() {
 void Merchant::OnDisable() { enoughConn_.Disconnect(); }
 
 void Merchant::Start() {
-  const int look = Prefs::GetInt("customer_this", 0);
-  if (look >= 0 && static_cast<size_t>(look) < customerModels.size()) {
-    if (GameObject* model = customerModels[look].Get()) {
-      if (GameObject* copy = engine().Instantiate(*model, &transform())) copy->SetActive(true);
+  // The look of the customer waiting at this level's road-map point; a value that names no
+  // look (a damaged setting) gets the first one.
+  int look = keys::CustomerThis.Get();
+  if (look < 0 || static_cast<size_t>(look) >= customerModels.size()) look = 0;
+  if (!customerModels.empty()) {
+    if (GameObject* model = customerModels[static_cast<size_t>(look)].Get()) {
+      Transform* place = customerPlace ? &customerPlace->transform() : &transform();
+      if (GameObject* copy = engine().Instantiate(*model, place)) copy->SetActive(true);
     }
   }
 

@@ -47,6 +47,8 @@ class Merchant : public Component {
   uint32_t moneyLayer = 1u << GameLayers::kMoney;
   /// Merchant looks; "customer_this" picks one.
   std::vector<Ref<GameObject>> customerModels;
+  /// Where the worn look stands (the merchant itself when unset).
+  Ref<GameObject> customerPlace;
   /// The merchant's animation controller (plays "Walking" when it leaves).
   Ref<Animator> animator;
 

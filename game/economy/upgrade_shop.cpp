@@ -87,7 +87,7 @@ void UpgradeShop::OnUpgradeFromButton(const std::string& info) {
   Wallet& wallet = engine().Get<Wallet>();
 
   if (wallet.MoneyBalance() < price) {
-    Analytics::RVButtonEvent(rvName, RVButtonState::Clicked);
+    engine().Get<Analytics>().RVButtonEvent(rvName, RVButtonState::Clicked);
     canClickeRV[i] = false;
     btnsCanBeRV[i] = false;
     Ref<UpgradeItem> item = upgrades[i];
@@ -96,7 +96,7 @@ void UpgradeShop::OnUpgradeFromButton(const std::string& info) {
       if (!item) return;
       Bought(*item);
       UpgradeAllButtonState();
-      Analytics::RVButtonEvent(rvName, RVButtonState::Watched);
+      engine().Get<Analytics>().RVButtonEvent(rvName, RVButtonState::Watched);
     });
     return;
   }

@@ -2,12 +2,15 @@
 #include "game/player/camera_controller.h"
 
 #include "engine/tween/tween.h"
+#include "game/services/analytics.h"
 
 namespace junk {
 
 void CameraController::Awake() {
   engine().SetSingle(this);
   cinemachineBrain = GetComponent<CameraBrain>();
+  remoteConn_ = engine().Get<Analytics>().OnRemoteConfig(
+      [this](const RemoteValues& v) { SetMainCameraDistForPlayer(v.CameraDistance()); });
 }
 
 void CameraController::OnDestroy() {

@@ -57,6 +57,7 @@ class CameraController : public Component {
   /// it eases back to where it started, taking about a second.
   Routine Camera_Zoom(Vec3 vec, bool beckAnim, float delay, Ref<VirtualCamera> camera);
 
+  ScopedConnection remoteConn_;
   RoutineHandle zoom_;
   Ref<GameObject> glide_;  // the stand-in target of a running MoveToTarget
 };

@@ -332,12 +332,22 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   area->setIsTrigger(true);
   area->setSize({4, 4, 4});
   area->setCenter({0, 2, 0});
-  // The customer: a character in a suit beside a sale table.
-  GameObject* look = e.CreateObject("Customer", &m->transform());
-  look->transform().setLocalPosition({0, 0, 2.6f});
-  look->transform().setLocalEulerAngles({0, 180, 0});
-  auto* body = look->AddComponent<MeshRenderer>(MeshKind::Box, SharedMaterial(e, "suit", ParamColor(p, "suit", Color::Hex(0x5b3f8cff))));
-  body->model = "Character";
+  // The customer looks, put away: the merchant wears the one of the customer waiting at this
+  // level's road-map point, a character in that customer's colour beside a sale table.
+  // The place behind the table stands in the scene from the start, so a level's shots can name
+  // it ("Merchant/Customer") before the look is chosen.
+  GameObject* place = e.CreateObject("Customer", &m->transform());
+  place->transform().setLocalPosition({0, 0, 2.6f});
+  place->transform().setLocalEulerAngles({0, 180, 0});
+  GameObject* templates = TemplateHolder(e, &m->transform());
+  std::vector<GameObject*> looks;
+  for (int i = 0; i < kCustomerCount; ++i) {
+    GameObject* look = e.CreateObject("Customer_" + std::to_string(i), &templates->transform());
+    const Color suit = ParamColor(p, "suit", CustomerShirt(i));
+    auto* body = look->AddComponent<MeshRenderer>(MeshKind::Box, SharedMaterial(e, "suit" + std::to_string(i), suit));
+    body->model = "Character";
+    looks.push_back(look);
+  }
   auto* anim = m->AddComponent<Animator>();  // on the merchant: the look is copied per customer
   anim->AddState({"Idle", 1.f, true, "", {}});
   anim->AddState({"Walking", 1.f, true, "", {}});
@@ -353,7 +363,8 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   auto* merchant = m->AddComponent<Merchant>();
   merchant->storage = storage;
   merchant->animator = anim;
-  merchant->customerModels.emplace_back(look);
+  for (GameObject* look : looks) merchant->customerModels.emplace_back(look);
+  merchant->customerPlace = place;
   merchant->moneyPriceInLevel = {5, 6, 7, 8, 9, 10, 11, 12, 13};
   if (auto it = p.find("prices"); it != p.end() && it->is_array()) {
     merchant->moneyPriceInLevel.clear();
@@ -361,7 +372,6 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
       if (v.is_number()) merchant->moneyPriceInLevel.push_back(v.get<float>());
   }
   merchant->moneyGroupPos = {Vec3(-3.5f, 0, -1.5f), Vec3(3.5f, 0, -1.5f), Vec3(0, 0, -4.5f)};
-  GameObject* templates = TemplateHolder(e, &m->transform());
   merchant->Coin = CoinTemplate(e, &templates->transform());
   // The sell ring and its glow.
   for (int i = 0; i < 2; ++i) {
@@ -391,7 +401,7 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   if (!p.contains("virtualCamera")) {
     VirtualCamera* shot = Shot(e, &m->transform(), "WellDoneShot", &m->transform(), {2.5f, 4, -2.5f},
                                VirtualCamera::Binding::LockToTarget);
-    shot->SetLookAt(&look->transform());
+    shot->SetLookAt(&place->transform());
     merchant->virtualCamera = shot;
   } else {
     ContentScenes::LinkComponent(p, "virtualCamera", *merchant, merchant->virtualCamera, "VirtualCamera");

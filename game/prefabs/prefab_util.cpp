@@ -79,4 +79,11 @@ GameObject* Part(Engine& e, Transform* parent, const std::string& name, MeshKind
   return go;
 }
 
+Color CustomerShirt(int index) {
+  static const Color kShirts[kCustomerCount]{Color(0.9f, 0.3f, 0.3f, 1), Color(0.3f, 0.5f, 0.95f, 1),
+                                             Color(0.95f, 0.75f, 0.2f, 1), Color(0.6f, 0.35f, 0.8f, 1)};
+  const int i = index % kCustomerCount;
+  return kShirts[i < 0 ? i + kCustomerCount : i];
+}
+
 }  // namespace junk::prefabs

@@ -65,4 +65,10 @@ MaterialPtr SharedMaterial(Engine& e, const std::string& name, const Color& colo
 GameObject* Part(Engine& e, Transform* parent, const std::string& name, MeshKind mesh, const Vec3& localPos,
                  const Vec3& localScale, const MaterialPtr& material, bool castShadows = true);
 
+/// The customers of the road map, one look each; the merchant of a level wears the look of the
+/// customer waiting at that level's point.
+inline constexpr int kCustomerCount = 4;
+/// Customer `index`'s shirt colour (indices past the last repeat the palette).
+Color CustomerShirt(int index);
+
 }  // namespace junk::prefabs

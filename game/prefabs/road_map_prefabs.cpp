@@ -100,12 +100,10 @@ GameObject* Piece(Engine& e, Transform* parent, const std::string& name, int sta
 }
 
 GameObject* Customer(Engine& e, Transform* parent, int index) {
-  static const std::array<Color, 4> kShirts{Color(0.9f, 0.3f, 0.3f, 1), Color(0.3f, 0.5f, 0.95f, 1),
-                                            Color(0.95f, 0.75f, 0.2f, 1), Color(0.6f, 0.35f, 0.8f, 1)};
   GameObject* go = e.CreateObject("Customer_" + std::to_string(index), parent);
   go->transform().setLocalScale(Vec3(2.2f));  // read from the overview camera high above
   Part(e, &go->transform(), "Body", MeshKind::Capsule, {0, 1, 0}, {0.8f, 1, 0.8f},
-       SharedMaterial(e, "RM_Shirt" + std::to_string(index), kShirts[static_cast<size_t>(index) % kShirts.size()]));
+       SharedMaterial(e, "RM_Shirt" + std::to_string(index), CustomerShirt(index)));
   Part(e, &go->transform(), "Head", MeshKind::Sphere, {0, 2.2f, 0}, {0.6f, 0.6f, 0.6f},
        SharedMaterial(e, "RM_Skin", Color(0.95f, 0.8f, 0.65f, 1)));
   return go;
@@ -167,7 +165,7 @@ GameObject* RoadMapRoot(Engine& e, Transform* parent) {
   rm->firstDefLocation = "RM_Piece_First";
   rm->location[0] = {"RM_PieceA_0", "RM_PieceA_1", "RM_PieceA_2"};
   rm->location[1] = {"RM_PieceB_0", "RM_PieceB_1", "RM_PieceB_2"};
-  for (int i = 0; i < 4; ++i) rm->customers.push_back("RM_Customer_" + std::to_string(i));
+  for (int i = 0; i < kCustomerCount; ++i) rm->customers.push_back("RM_Customer_" + std::to_string(i));
 
   GameObject* carGo = Car(e, &root->transform());
   rm->car = carGo->GetComponent<RM_Car>();
@@ -251,7 +249,7 @@ void RegisterRoadMapPrefabs(Engine& e) {
   });
   e.RegisterPrefab("RoadMapRoot", [&e](Transform* parent, const json&) { return RoadMapRoot(e, parent); });
   e.RegisterPrefab("RM_Car", [&e](Transform* parent, const json&) { return Car(e, parent); });
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < kCustomerCount; ++i)
     e.RegisterPrefab("RM_Customer_" + std::to_string(i),
                      [&e, i](Transform* parent, const json&) { return Customer(e, parent, i); });
 

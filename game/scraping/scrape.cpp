@@ -159,6 +159,13 @@ void Scrape::UpdateScrapeModel(int index) {
   if (ParticleSystem* fx = scrapeChage_FX.Get()) fx->Play();
 }
 
+void Scrape::SetHeadScale(const Vec3& scale) {
+  GameObject* head = scrapeHead.Get();
+  if (!head) return;
+  Tweens::Kill(head->transform(), false);
+  head->transform().setLocalScale(scale);
+}
+
 void Scrape::UseScrape(bool use) {
   isOut_ = use;
   GameObject* model = scrape.Get();

@@ -71,6 +71,9 @@ class Scrape : public Component {
   void OnUpgrade(const ScrapeUpgradeData& upgradeData);
   /// Makes tool model `index` unless it is the current one.
   void UpdateScrapeModel(int index);
+  /// Sets the local scale of the current model's head (its child 0 / child 0; the model is
+  /// this object's child), stopping a running head tween that would undo it.
+  void SetHeadScale(const Vec3& scale);
 
   /// Whether any collider on `layers` lies within `radius` of `center` (one overlap query).
   static bool AnyFragNear(const Vec3& center, float radius, uint32_t layers = kFragsDetectedLayers);

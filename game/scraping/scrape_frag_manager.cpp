@@ -3,6 +3,7 @@
 
 #include "engine/tween/tween.h"
 #include "game/core/level_flow.h"
+#include "game/storage/trunk.h"
 
 namespace junk {
 
@@ -89,8 +90,10 @@ void ScrapeFragManager::CheckRenovation() {
       if (Frag* f = ref.Get()) engine().Destroy(&f->gameObject());
     frags.assign(static_cast<size_t>(transform().childCount()), Ref<Frag>());
   }
-  // Next the player's trunk is emptied and the room's renovation begins; this car sits in a
-  // level, not in a house room, until the house exists.
+  // The player's trunk (the only one; kept while the player is away driving) is emptied.
+  if (Trunk* trunk = engine().FindObjectOfType<Trunk>(true)) trunk->RemoveItems();
+  // Next the room's renovation begins; this car sits in a level, not in a house room, until
+  // the house exists.
 }
 
 // ---------------------------------------------------------------------------------------

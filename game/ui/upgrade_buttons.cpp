@@ -111,7 +111,7 @@ void ButtonPanel::UpdateUpgradeButtonState(int lvl, const std::string& price, Bu
   };
   switch (state) {
     case ButtnState::activeRV:
-      if (!rvShown_) Analytics::RVButtonEvent(RV_buttonName, RVButtonState::Showed);
+      if (!rvShown_) engine().Get<Analytics>().RVButtonEvent(RV_buttonName, RVButtonState::Showed);
       rvShown_ = true;
       if (bonusLook) Paint(bonusButtonColor, bonusButtonBeackColor);
       else Paint(btnColor, btnBackColor);

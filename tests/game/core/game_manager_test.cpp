@@ -10,10 +10,13 @@
 
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/store/prefs.h"
+#include "game/bootstrap.h"
 #include "game/core/position_constraint.h"
 #include "game/core/upgrade_item.h"
 #include "game/player/camera_controller.h"
 #include "game/player/joystick.h"
+#include "game/player/player.h"
+#include "game/scraping/scrape.h"
 #include "game/services/analytics.h"
 #include "game/services/haptic.h"
 #include "game/ui/ui.h"
@@ -532,18 +535,57 @@ TEST_F(GameManagerTest, DamagedStageValueReadsAsScrape) {
   EXPECT_EQ(gm->GetLevelStage(), LevelStage::Decoration);
 }
 
-TEST_F(GameManagerTest, RemoteStageLevelsArriveFourSecondsAfterStart) {
-  Analytics::LevelStartRenovation = 3;
-  Analytics::LevelStartDecoration = 6;
+TEST_F(GameManagerTest, RemoteValuesApplyWhenTheAnalyticsServiceDeliversThem) {
   MakeManager();
-  Frames(1);
-  Frames(230);
+  Frames(1);  // no data folder: the first frame delivers the defaults
+  EXPECT_EQ(gm->priceCoeff, 1.f);
   EXPECT_EQ(gm->flow().LevelStartRenovation, 2);
-  Frames(15);
+
+  Analytics& analytics = E().Get<Analytics>();
+  analytics.OnRemoteUpdated(*RemoteConfig::Parse(R"({"priceCoeff":"1.5","UnlockRenovL":"3_6"})"));
+  EXPECT_EQ(gm->priceCoeff, 1.5f) << "at once, not after a delay";
   EXPECT_EQ(gm->flow().LevelStartRenovation, 3);
   EXPECT_EQ(gm->flow().LevelStartDecoration, 6);
-  Analytics::LevelStartRenovation = 2;
-  Analytics::LevelStartDecoration = 4;
+
+  analytics.OnRemoteUpdated(*RemoteConfig::Parse(R"({"priceCoeff":"0.5","UnlockRenovL":"7"})"));
+  EXPECT_EQ(gm->priceCoeff, 0.5f);
+  EXPECT_EQ(gm->flow().LevelStartRenovation, 3) << "start levels without an underscore change nothing";
+  EXPECT_EQ(gm->flow().LevelStartDecoration, 6);
+
+  // A coordinator that starts after the delivery takes it at its start.
+  GameManager* late = Make("LateManager")->AddComponent<GameManager>();
+  Frames(1);
+  EXPECT_EQ(late->priceCoeff, 0.5f);
+  EXPECT_EQ(late->flow().LevelStartRenovation, 3);
+}
+
+// The debug button's stretch of the tool head, on the player the main scene builds.
+TEST(GameManagerInGame, MaxPowerBuzzesAndStretchesTheHeadOfTheCarriedTool) {
+  Engine engine;
+  GameConfig cfg;
+  cfg.contentDir = JUNK_CONTENT_DIR;
+  InstallGame(engine, cfg);
+  ASSERT_NE(engine.scenes().LoadScene(kMainScene, LoadSceneMode::Single), nullptr);
+  engine.StepSeconds(1.f, 1.f / 60.f);
+  GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  ASSERT_NE(gm->player, nullptr);
+  Scrape* tool = gm->player->Scrape();
+  ASSERT_NE(tool, nullptr);
+  GameObject* model = tool->scrape.Get();
+  ASSERT_NE(model, nullptr) << "the tool has a model from its first frames on";
+  ASSERT_EQ(&model->transform().parent()->gameObject(), &tool->gameObject());
+  GameObject* head = &model->transform().GetChild(0)->GetChild(0)->gameObject();
+  EXPECT_EQ(head->name(), "Head");
+  const Vec3 before = head->transform().localScale();
+  ASSERT_NE(before, Vec3(2.4f, 1, 1));
+
+  const int64_t buzzes = Haptic::Count(HapticFeedback::Medium);
+  gm->MaxPower();
+  EXPECT_EQ(Haptic::Count(HapticFeedback::Medium), buzzes + 1);
+  EXPECT_EQ(head->transform().localScale(), Vec3(2.4f, 1, 1));
+  engine.StepSeconds(1.f, 1.f / 60.f);
+  EXPECT_EQ(head->transform().localScale(), Vec3(2.4f, 1, 1)) << "it stays stretched";
 }
 
 }  // namespace

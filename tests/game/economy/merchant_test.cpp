@@ -2,9 +2,12 @@
 // sold frag with the remainder carried over, the pile grid and its places, the coin value,
 // ground money across a restart, and a trunk walked into the sell place whose coins are
 // then picked up.
+#include <optional>
+
 #include "economy_fixture.h"
 #include "game/core/run_stats.h"
 #include "game/levels/level_loader.h"
+#include "game/prefabs/prefab_util.h"
 
 namespace junk::test {
 namespace {
@@ -219,6 +222,35 @@ TEST_F(MerchantTest, ATrunkWalkedIntoTheSellPlaceIsSoldAndItsCoinsPickedUp) {
   EXPECT_TRUE(Coins().empty());
   EXPECT_FLOAT_EQ(gm->MoneyBalance() - before, 5 * 25.f);
   EXPECT_EQ(gm->flow().fragsRemainingCount, 178);
+}
+
+TEST_F(MerchantTest, WearsOnlyTheLookOfTheCustomerTheRoadMapShowed) {
+  prefabs::RegisterLevelPrefabs(E());
+  struct Case {
+    const char* name;
+    std::optional<int> saved;  // "customer_this", absent when empty
+    int worn;
+  } cases[] = {
+      {"the first customer", 0, 0}, {"the third", 2, 2}, {"the last", prefabs::kCustomerCount - 1, prefabs::kCustomerCount - 1},
+      {"nothing saved", std::nullopt, 0}, {"a damaged value", 17, 0}, {"a negative value", -3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.saved) Prefs::SetInt("customer_this", *c.saved);
+    else Prefs::DeleteKey("customer_this");
+    GameObject* m = E().Instantiate("Merchant");
+    ASSERT_NE(m, nullptr);
+    Frames(1);
+    std::vector<MeshRenderer*> shown;
+    for (MeshRenderer* r : m->GetComponentsInChildren<MeshRenderer>(true))
+      if (r->model == "Character" && r->gameObject().activeInHierarchy()) shown.push_back(r);
+    ASSERT_EQ(shown.size(), 1u) << "one look, no second one overlapping it";
+    EXPECT_EQ(shown[0]->gameObject().name(), "Customer_" + std::to_string(c.worn) + "(Clone)");
+    EXPECT_EQ(shown[0]->sharedMaterial->color(), prefabs::CustomerShirt(c.worn)) << "the road-map customer's colour";
+    EXPECT_EQ(shown[0]->transform().position(), m->transform().position() + Vec3(0, 0, 2.6f)) << "behind the sale table";
+    E().Destroy(m);
+    Frames(1);
+  }
 }
 
 }  // namespace

@@ -13,11 +13,6 @@
 namespace junk::test {
 namespace {
 
-template <typename U> constexpr bool kHudHasShop = requires(U& u) {
-  u.OpenShop();
-  u.CloseShop();
-};
-
 class ZonesTest : public PlayerTest {
  protected:
   static constexpr Vec3 kZonePos{20, 0, 0};
@@ -84,26 +79,22 @@ TEST_F(ZonesTest, UpgradeZoneIgnoresAnythingButThePlayer) {
 }
 
 TEST_F(ZonesTest, UpgradeZoneOpensTheShopOnEntryAndClosesItOnExit) {
-  if constexpr (!kHudHasShop<UI>) {
-    GTEST_SKIP() << "the HUD has no shop panel yet";
-  } else {
-    Rig rig(E());
-    UI* ui = Make("HUD")->AddComponent<UI>();
-    int opened = 0, closed = 0;
-    ScopedConnection a = ui->OnOpenShop.Subscribe([&] { ++opened; });
-    ScopedConnection b = ui->OnCloseShop.Subscribe([&] { ++closed; });
-    MakeZone<UpgradeZone>();
-    Frames(2);
-    Walk(kZonePos);
-    EXPECT_EQ(opened, 1);
-    EXPECT_EQ(closed, 0);
-    Frames(30);
-    EXPECT_EQ(opened, 1);
-    Walk(kAway);
-    EXPECT_EQ(closed, 1);
-    Walk(kZonePos);
-    EXPECT_EQ(opened, 2);
-  }
+  Rig rig(E());
+  UI* ui = Make("HUD")->AddComponent<UI>();
+  int opened = 0, closed = 0;
+  ScopedConnection a = ui->OnOpenShop.Subscribe([&] { ++opened; });
+  ScopedConnection b = ui->OnCloseShop.Subscribe([&] { ++closed; });
+  MakeZone<UpgradeZone>();
+  Frames(2);
+  Walk(kZonePos);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(closed, 0);
+  Frames(30);
+  EXPECT_EQ(opened, 1);
+  Walk(kAway);
+  EXPECT_EQ(closed, 1);
+  Walk(kZonePos);
+  EXPECT_EQ(opened, 2);
 }
 
 TEST_F(ZonesTest, UpgradeZoneSignFollowsTheAffordabilityAndMarksFadeIn) {

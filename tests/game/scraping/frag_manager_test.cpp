@@ -6,6 +6,7 @@
 #include "game/coordinator/game_manager.h"
 #include "game/core/layers.h"
 #include "game/levels/level_loader.h"
+#include "game/storage/trunk.h"
 #include "tests/support/probe.h"
 
 namespace junk {
@@ -42,6 +43,25 @@ class FragManagerTest : public test::EngineTest {
   }
 
   GameManager* MakeGameManager() { return Make("game")->AddComponent<GameManager>(); }
+
+  // The player's trunk holding `n` collected frags.
+  Trunk* MakeLoadedTrunk(int n) {
+    Trunk* t = nullptr;
+    E().Batch([&] {
+      GameObject* go = Make("Trunk");
+      GameObject* c = Make("Container", &go->transform());
+      t = go->AddComponent<Trunk>();
+      t->container = c;
+    });
+    Load(*t, n);
+    return t;
+  }
+  void Load(Trunk& t, int n) {
+    for (int i = 0; i < n; ++i) {
+      GameObject* f = Make("carried" + std::to_string(i), t.Container());
+      t.AddFrag(f->AddComponent<Frag>());
+    }
+  }
 
   void DestroyFrags(ScrapeFragManager& m, int count) {
     for (int i = 0; i < count; ++i) E().Destroy(&m.frags[i]->gameObject());
@@ -148,6 +168,7 @@ TEST_F(FragManagerTest, FragStatusSwitchesTheFragsColliders) {
 
 TEST_F(FragManagerTest, RenovationCheckFiresOnceBelowTwentyPercent) {
   ScrapeFragManager* m = MakeCar(10);
+  Trunk* trunk = MakeLoadedTrunk(3);
   Frames(1);
   m->SetFragStatus(true);
   m->CheckRenovation();
@@ -156,18 +177,35 @@ TEST_F(FragManagerTest, RenovationCheckFiresOnceBelowTwentyPercent) {
   DestroyFrags(*m, 8);  // exactly 20 % left: not yet
   m->CheckRenovation();
   EXPECT_FALSE(m->isRenStarted);
+  EXPECT_EQ(trunk->AmountCargo(), 3) << "the trunk keeps its load until the check fires";
 
   Ref<GameObject> last(&m->frags[1]->gameObject());
   DestroyFrags(*m, 1);  // 10 % left
   m->CheckRenovation();
   EXPECT_TRUE(m->isRenStarted);
+  EXPECT_EQ(trunk->AmountCargo(), 0) << "the player's trunk is emptied";
   Frames(1);
   EXPECT_FALSE(last);  // the rest is cleared away
+  EXPECT_EQ(trunk->Container()->childCount(), 0) << "the carried frags are gone too";
   EXPECT_FLOAT_EQ(m->CheckFragCount(), 0.f);
 
-  m->isRenStarted = true;
-  m->CheckRenovation();  // nothing more happens
-  EXPECT_TRUE(m->isRenStarted);
+  // Still below 20 %, but the check has fired: a later call leaves a new load alone.
+  Load(*trunk, 2);
+  m->CheckRenovation();
+  Frames(1);
+  EXPECT_EQ(trunk->AmountCargo(), 2);
+  EXPECT_EQ(trunk->Container()->childCount(), 2);
+}
+
+TEST_F(FragManagerTest, RenovationCheckEmptiesTheTrunkOfAPlayerAwayDriving) {
+  ScrapeFragManager* m = MakeCar(5);
+  Trunk* trunk = MakeLoadedTrunk(4);
+  Frames(1);
+  m->SetFragStatus(true);
+  trunk->gameObject().SetActive(false);  // the walker is hidden while the assist car is driven
+  DestroyFrags(*m, 5);
+  m->CheckRenovation();
+  EXPECT_EQ(trunk->AmountCargo(), 0);
 }
 
 TEST_F(FragManagerTest, RandomMaterialsAreDrawnFromTheCarsList) {
