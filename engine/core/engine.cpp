@@ -16,8 +16,6 @@ std::vector<Engine*>& LiveEngines() {
 }  // namespace
 
 Engine::Engine(EngineConfig cfg) : rng_(cfg.seed), routines_(*this) {
-  static uint64_t serials = 0;
-  serial_ = ++serials;
   clock_.fixedDeltaTime = cfg.fixedDeltaTime;
   LiveEngines().push_back(this);
   scenes_ = std::make_unique<SceneManager>(*this);

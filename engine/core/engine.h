@@ -128,32 +128,16 @@ class Engine {
         if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject().activeInHierarchy())) return t;
     return nullptr;
   }
-  /// Remembers that a lookup found nothing, until new components appear.
-  struct FindMemo {
-    uint64_t engineSerial = 0;
-    uint64_t epoch = 0;
-  };
-  /// `cache` if it still lives, else the first T (inactive included), remembered in `cache`.
-  /// A lookup that finds nothing is not repeated until a component is added, so a manager
-  /// that does not exist costs nothing per call.
-  template <typename T> T* FindOnce(Ref<T>& cache, FindMemo& memo) const {
-    if (T* t = cache.Get()) return t;
-    if (memo.engineSerial == serial_ && memo.epoch == componentEpoch_) return nullptr;
-    cache = FindObjectOfType<T>(true);
-    if (!cache) memo = {serial_, componentEpoch_};
-    return cache.Get();
-  }
-
   /// The one manager of type T in this engine: the one that registered itself (SetSingle), else
   /// the first T found (inactive included), remembered per engine. An empty answer costs nothing
   /// until components change. What managers' Instance() accessors resolve through.
   template <typename T> T* FindSingle() {
     SingleSlot& slot = singles_[std::type_index(typeid(T))];
     if (Component* c = slot.ref.Get()) return static_cast<T*>(c);
-    if (slot.memo.engineSerial == serial_ && slot.memo.epoch == componentEpoch_) return nullptr;
+    if (slot.emptyAtEpoch == componentEpoch_) return nullptr;
     T* found = FindObjectOfType<T>(true);
     slot.ref = found;
-    if (!found) slot.memo = {serial_, componentEpoch_};
+    if (!found) slot.emptyAtEpoch = componentEpoch_;
     return found;
   }
   /// Makes `t` the engine's manager of its type unless a live one is registered already.
@@ -239,7 +223,6 @@ class Engine {
   size_t liveObjects_ = 0, liveComponents_ = 0;
   size_t holes_ = 0;
   uint64_t componentEpoch_ = 1;  // grows with every component added
-  uint64_t serial_ = 0;          // tells engines apart for FindOnce
 
   std::vector<Transform*> movedWatched_;  // null holes where a queued object was freed
   std::vector<Ref<GameObject>> destroyQueue_;
@@ -253,7 +236,7 @@ class Engine {
   std::vector<std::pair<std::string, PrefabFactory>> prefabs_;
   struct SingleSlot {
     Ref<Component> ref;
-    FindMemo memo;
+    uint64_t emptyAtEpoch = 0;  // a lookup found nothing while the epoch was this
   };
   std::unordered_map<std::type_index, SingleSlot> singles_;
 
