@@ -276,7 +276,7 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   text->color = Color(0.35f, 0.9f, 0.45f, 1);
   // The sign that lights up while the money is enough for an upgrade; hidden at first.
   GameObject* sign = e.CreateObject("Notification", &zone->transform());
-  sign->transform().setLocalPosition({0, 3.2f, 0});
+  sign->transform().setLocalPosition({0, 4.6f, 0});
   auto* signGroup = sign->AddComponent<CanvasGroup>();
   signGroup->alpha = 0;
   auto* signText = sign->AddComponent<TextMesh>();
