@@ -28,7 +28,7 @@ class IGameActor : public IStorageHolder {
   virtual void Reposition(const Vec3& v) = 0;
 };
 
-/// The component that reads the joystick. GameManager hands the one joystick to the current
+/// The component that reads the joystick. ActorControl hands the one joystick to the current
 /// actor's input and clears the old one's, so only one actor moves at a time.
 class IGameInput {
  public:

@@ -1,4 +1,4 @@
-// Currencies: the named balances GameManager keeps for money and gems.
+// Currencies: the named balances the wallet keeps for money and gems.
 #pragma once
 #include <functional>
 #include <string>

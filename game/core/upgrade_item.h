@@ -1,7 +1,8 @@
 // Upgrade lines: scrape power, trunk capacity and scrape head size. Each line is an authored
 // table of per-level records, an increment record that carries the table past its last row,
 // the current level (saved in the settings store) and an event telling its consumer about a
-// new level. Only the data side lives here so far; the shop's buying flow sits in GameManager.
+// new level. The lines are shared types (the scrape tool and the trunk read theirs); the shop's
+// buying flow is UpgradeShop in game/economy.
 #pragma once
 #include <cstdint>
 #include <string>

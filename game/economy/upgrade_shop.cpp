@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/core/check.h"
 #include "game/core/run_stats.h"
 #include "game/core/save_book.h"
 #include "game/core/wallet.h"
@@ -27,7 +28,12 @@ std::string PowerAddText(float v) {
 
 UpgradeItem* UpgradeShop::Line(UpgradeKind kind) const {
   const auto i = static_cast<size_t>(kind);
-  return i < upgrades.size() ? upgrades[i].Get() : nullptr;
+  UpgradeItem* line = i < upgrades.size() ? upgrades[i].Get() : nullptr;
+  JUNK_CHECK(!line || (kind == UpgradeKind::ScrapePower) == (dynamic_cast<ScrapeUpgrade*>(line) != nullptr),
+             "the upgrade lines are out of order: index 0 must be the scrape power line");
+  JUNK_CHECK(!line || (kind == UpgradeKind::TrunkCapacity) == (dynamic_cast<TrunkUpgrade*>(line) != nullptr),
+             "the upgrade lines are out of order: index 1 must be the trunk line");
+  return line;
 }
 
 int UpgradeShop::NextPrice(UpgradeKind kind) const {

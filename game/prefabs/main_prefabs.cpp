@@ -1,6 +1,7 @@
 #include "game/prefabs/main_prefabs.h"
 
 #include "engine/anim/animator.h"
+#include "engine/core/check.h"
 #include "engine/camera/camera.h"
 #include "engine/camera/camera_rig.h"
 #include "engine/gfx/particle_system.h"
@@ -277,6 +278,10 @@ GameObject* GameRoot(Engine& e, Transform* parent, const json& p) {
   GameAssets& a = GameAssets::Get();
   gm->upgrades = {Ref<UpgradeItem>(a.scrapeUpgrade.get()), Ref<UpgradeItem>(a.trunkUpgrade.get()),
                   Ref<UpgradeItem>(a.scaleUpgrade.get())};
+  // The coordinator the game runs on has all of its wiring; a prefab change that drops a piece
+  // would otherwise show up only as a feature quietly missing.
+  JUNK_CHECK(gm->player && gm->joystick && gm->Full && gm->notEnoughtPower, "the main scene's coordinator is missing its wiring");
+  JUNK_CHECK(mct->UIMoneyPoint, "the money counter's fly-to point is missing");
   return root;
 }
 

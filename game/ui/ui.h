@@ -4,9 +4,10 @@
 // Gameplay code never touches these widgets: it calls the operations here on UI::Instance().
 //
 // Calls for the economy (merchant, coin and gem pickups):
-//   UI::Instance()->UpdateCoins(balance)  counter text and pulse; GameManager::UpdateMoney
-//                                         (count, true) already does this for you
-//   UI::Instance()->UpdateGem(balance)    the same for gems (GameManager::UpdateGem)
+//   UI::Instance()->UpdateCoins(balance)  counter text and pulse; Wallet::UpdateMoney(count,
+//                                         true) already does this for you (the coordinator
+//                                         hands the wallet's MoneyShown to the HUD)
+//   UI::Instance()->UpdateGem(balance)    the same for gems (Wallet::UpdateGem)
 //   UI::Instance()->OpenShop()/CloseShop() from the upgrade zone on player enter / exit
 //   UI::Instance()->isShopOpen            read by the assist car
 // Always check Instance() for null: scenes without a HUD have none.
