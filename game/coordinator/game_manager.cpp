@@ -78,7 +78,9 @@ void GameManager::Start() {
   LevelFlow& f = flow();
   conns_ += f.FragSold.Subscribe([this](int remaining) {
     UpdateScrapeProgress();
-    if (flow().isEnoughFrags && remaining == 0 && flow().Level() >= flow().LevelStartRenovation) ArrowShowStartRenovation();
+    // The last frag of a renovation level is sold: the way on is the renovation start zone.
+    const LevelFlow& lf = flow();
+    if (lf.isEnoughFrags && remaining == 0 && lf.Level() >= lf.LevelStartRenovation) ArrowShowStartRenovation();
   });
   conns_ += f.StagesDone.Subscribe([this] { OpenNextLevel(); });
   conns_ += f.ExitEntered.Subscribe([this] { EnterNextLevelTrigger(); });
@@ -120,10 +122,7 @@ void GameManager::Start() {
   });
 }
 
-void GameManager::OnDestroy() {
-  conns_.Clear();
-  levelConns_.Clear();
-}
+void GameManager::OnDestroy() { conns_.Clear(); }
 
 void GameManager::OnApplicationPause(bool paused) {
   if (paused) engine().Get<SaveBook>().SaveIfAllowed();

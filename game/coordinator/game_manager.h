@@ -222,7 +222,6 @@ class GameManager : public Component {
   bool cameFromRoadMap_ = false;  // the level being set up was loaded by the loader
   bool leavingLevel_ = false;     // Go_NextLevel has begun for this level
   ConnectionBag conns_;
-  ConnectionBag levelConns_;      // what the current level scene raises
 };
 
 }  // namespace junk
