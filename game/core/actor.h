@@ -17,7 +17,7 @@ class IStorageHolder {
   virtual FragStorage* Storage() const = 0;
 };
 
-/// The actor under the player's control: the camera follows it, GameManager places it.
+/// The actor under the player's control: the camera follows it, the coordinator places it.
 class IGameActor : public IStorageHolder {
  public:
   /// The placement the camera follows.
