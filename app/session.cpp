@@ -28,8 +28,16 @@ void InstallStopSignals() {
   struct sigaction sa {};
   sa.sa_handler = OnStopSignal;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  // Ctrl+C, a plain kill, a closed terminal, Ctrl+\ and `kill -USR1` all end the run the way
+  // quitting does: the loop sees the flag and saves. A signal that was ignored when the game
+  // started (nohup, a background job) stays ignored.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1}) {
+    struct sigaction was {};
+    if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
+  // A closed stdout or stderr only loses the output: the write fails with EPIPE instead.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool StopSignalled() { return g_stop != 0; }

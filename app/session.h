@@ -62,7 +62,8 @@ class Session {
   bool quit_ = false;
 };
 
-/// Installs SIGINT/SIGTERM handlers that ask the running session to stop and save.
+/// Installs the handlers of SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGUSR1 that ask the running
+/// session to stop and save, and ignores SIGPIPE.
 void InstallStopSignals();
 bool StopSignalled();
 
