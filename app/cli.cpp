@@ -169,7 +169,8 @@ Without a display (or with --headless) the game runs without a window.
   --data-dir DIR        keep saved progress in DIR (default $XDG_DATA_HOME/junkyard)
   --content-dir DIR     read scenes and tuning from DIR (default: the installed content)
   --seed S              seed of the random generator (default 1)
-  --level N             start in level N, skipping the road map
+  --level N             play level N, skipping the road map; a higher saved level
+                        stays saved, passing N saves N+1 where that is further
   --levels N            stop after passing N levels
   --seconds S           stop after S simulated seconds
   --frag-scale N        park wrecks outside each yard's fence until it holds N times

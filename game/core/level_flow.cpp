@@ -9,9 +9,17 @@ void ScrapeStage::Enter() {
   enough_ = flow.OnEnoughtFragScrap.Subscribe([this] { Finished(); });
 }
 
-int LevelFlow::Level() const { return keys::Level.Get(); }
+int LevelFlow::Level() const { return chosenLevel_ > 0 ? chosenLevel_ : keys::Level.Get(); }
 
-void LevelFlow::SetLevel(int level) { keys::Level.Set(level); }
+void LevelFlow::SetLevel(int level) {
+  if (chosenLevel_ > 0) chosenLevel_ = level;
+  if (chosenLevel_ == 0 || level > keys::Level.Get()) keys::Level.Set(level);
+}
+
+void LevelFlow::PlayChosenLevel(int level) {
+  chosenLevel_ = level;
+  SetLevel(level);
+}
 
 bool LevelFlow::IsInHouseScene() const { return keys::IsInHouseScene.Get() == 1; }
 

@@ -57,8 +57,11 @@ class LevelFlow : public EngineSystem {
   // Level number -----------------------------------------------------------------------------
   /// The player's level number, 1-based ("level", 1 when absent).
   int Level() const;
-  /// Sets the level number and writes "level".
+  /// Sets the level number and writes "level" (in a run on a chosen level only a higher one).
   void SetLevel(int level);
+  /// Plays `level` in this run without lowering the saved "level": from here on the number is
+  /// kept here, and "level" only ever grows to it.
+  void PlayChosenLevel(int level);
   /// Number of authored levels in one cycle; later levels reuse these scenes.
   static constexpr int MaxLevel = 9;
   /// True once all authored levels are passed: the game goes on with generated values.
@@ -124,6 +127,9 @@ class LevelFlow : public EngineSystem {
   std::vector<Ref<StageComponent>> stages_;
   Ref<StageComponent> current_;
   ConnectionBag stageConns_;
+
+ private:
+  int chosenLevel_ = 0;  // > 0 in a run started on a chosen level
 };
 
 }  // namespace junk

@@ -240,9 +240,9 @@ void RegisterRoadMapPrefabs(Engine& e) {
     GameObject* go = e.CreateObject("LevelLoader", parent);
     auto* loader = go->AddComponent<LevelLoader>();
     // A run started on a chosen level skips the road map once; the number is set before
-    // anything reads it, so the HUD shows the chosen level.
+    // anything reads it, so the HUD shows the chosen level. A higher saved level stays saved.
     if (GameStart* start = e.Find<GameStart>(); start && start->level > 0) {
-      e.Get<LevelFlow>().SetLevel(start->level);
+      e.Get<LevelFlow>().PlayChosenLevel(start->level);
       loader->startLevel = start->level;
     }
     return go;
