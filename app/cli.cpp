@@ -1,9 +1,12 @@
 #include "app/cli.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <sstream>
+#include <type_traits>
 
 #include "game/prefabs/level_prefabs.h"
 
@@ -11,21 +14,22 @@ namespace junk::app {
 
 namespace {
 
-bool ParseInt(const std::string& s, long long min, long long max, long long& out) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  auto [p, ec] = std::from_chars(b, e, out);
-  return ec == std::errc() && p == e && !s.empty() && out >= min && out <= max;
+// Every number of the command line is read here: the whole text is the number (no spaces, no
+// '+', no hex, nothing after it), it fits its type and its range, and a real number is finite.
+template <typename T>
+bool ParseNumber(const std::string& s, T min, T max, T& out) {
+  T v{};
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || s.empty()) return false;
+  if constexpr (std::is_floating_point_v<T>)
+    if (!std::isfinite(v)) return false;
+  if (v < min || v > max) return false;
+  out = v;
+  return true;
 }
 
-bool ParseDouble(const std::string& s, double min, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(out) && out >= min;
-  } catch (...) {
-    return false;
-  }
+bool ParseInt(const std::string& s, long long min, long long max, long long& out) {
+  return ParseNumber<long long>(s, min, max, out);
 }
 
 struct Flag {
@@ -65,9 +69,7 @@ const std::vector<Flag>& Flags() {
       {"--seed", true,
        [](Options& o, const std::string& v) {
          uint64_t n = 0;
-         auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-         if (ec != std::errc() || p != v.data() + v.size() || v.empty())
-           return std::string("expected a non-negative whole number");
+         if (!ParseNumber<uint64_t>(v, 0, UINT64_MAX, n)) return std::string("expected a non-negative whole number");
          o.seed = n;
          return std::string();
        }},
@@ -78,7 +80,10 @@ const std::vector<Flag>& Flags() {
       {"--frames", true, [](Options& o, const std::string& v) { return IntFlag(v, 1, 10000000, o.frames); }},
       {"--seconds", true,
        [](Options& o, const std::string& v) {
-         if (!ParseDouble(v, 0, o.seconds) || o.seconds <= 0) return std::string("expected a positive number");
+         double n = 0;
+         if (!ParseNumber<double>(v, 0, std::numeric_limits<double>::max(), n) || n <= 0)
+           return std::string("expected a positive number");
+         o.seconds = n;
          return std::string();
        }},
       {"--report", true,
@@ -151,6 +156,12 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
     }
   }
   if (!r.options.screenshot.empty() && r.options.frames == 0) r.options.frames = 3;
+  if (r.options.headless && !r.options.screenshot.empty()) {
+    // A screenshot is a rendered frame; without a display it is rendered offscreen anyway.
+    r.error = "option '--screenshot' renders a frame and cannot be used with '--headless' (drop '--headless': "
+              "without a display the screenshot is rendered offscreen)";
+    return r;
+  }
   if (r.options.frames > 0 && r.options.screenshot.empty()) {
     r.error = "option '--frames' needs '--screenshot FILE'";
     return r;
@@ -176,7 +187,8 @@ Without a display (or with --headless) the game runs without a window.
   --frag-scale N        park wrecks outside each yard's fence until it holds N times
                         its frags, N from 1 to 64 (for benchmarks)
   --report FILE         write a JSON report of the run to FILE
-  --screenshot FILE     render, write a PNG of the window to FILE and exit
+  --screenshot FILE     render, write a PNG of the window to FILE and exit (not with
+                        --headless; without a display it renders offscreen)
   --frames N            frames to render before the screenshot (default 3)
   --window WxH          window size in pixels (default 540x960)
   --demo                show the renderer's demo scene over the game (window only)

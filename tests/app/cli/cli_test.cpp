@@ -65,3 +65,56 @@ TEST(CliTest, HelpListsEveryFlag) {
 
 }  // namespace
 }  // namespace junk::app
+
+namespace junk::app {
+namespace {
+
+// Every numeric flag reads its number the same way: the whole text, in range, finite.
+TEST(CliTest, EveryNumberIsReadTheSameStrictWay) {
+  struct Case {
+    const char* flag;
+    const char* value;
+    bool ok;
+  } cases[] = {
+      {"--seed", "18446744073709551615", true}, {"--seed", "18446744073709551616", false},
+      {"--seed", "+5", false},                  {"--seed", " 5", false},
+      {"--seed", "5 ", false},                  {"--seed", "0x10", false},
+      {"--level", "100000", true},              {"--level", "100001", false},
+      {"--level", "99999999999999999999", false}, {"--level", "-1", false},
+      {"--level", "1.0", false},                {"--levels", "3", true},
+      {"--levels", "3junk", false},             {"--frag-scale", "1e1", false},
+      {"--frames", "10", true},                 {"--frames", "-10", false},
+      {"--seconds", "12.5", true},              {"--seconds", "1e3", true},
+      {"--seconds", " 12", false},              {"--seconds", "12s", false},
+      {"--seconds", "0x10", false},             {"--seconds", "+12", false},
+      {"--seconds", "inf", false},              {"--seconds", "-inf", false},
+      {"--seconds", "NaN", false},              {"--seconds", "1e999", false},
+      {"--seconds", "-5", false},               {"--seconds", "", false},
+      {"--window", "64x64", true},              {"--window", "540x960x", false},
+      {"--window", "+540x960", false},          {"--window", "540x 960", false},
+      {"--window", "540x99999999999999999999", false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {c.flag, c.value};
+    if (std::string(c.flag) == "--frames") args.insert(args.end(), {"--screenshot", "a.png"});
+    ParseResult r = ParseArgs(args);
+    EXPECT_EQ(r.error.empty(), c.ok) << c.flag << " '" << c.value << "': " << r.error;
+    if (!c.ok) {
+      EXPECT_NE(r.error.find(std::string("invalid value '") + c.value + "' for " + c.flag), std::string::npos)
+          << r.error;
+    }
+  }
+}
+
+TEST(CliTest, AScreenshotIsNotTakenHeadless) {
+  for (auto args : {std::vector<std::string>{"--headless", "--screenshot", "a.png"},
+                    std::vector<std::string>{"--screenshot=a.png", "--frames", "5", "--headless"}}) {
+    ParseResult r = ParseArgs(args);
+    EXPECT_NE(r.error.find("'--screenshot' renders a frame and cannot be used with '--headless'"), std::string::npos)
+        << r.error;
+  }
+  EXPECT_EQ(ParseArgs({"--screenshot", "a.png"}).error, "");
+}
+
+}  // namespace
+}  // namespace junk::app
