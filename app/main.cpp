@@ -25,6 +25,12 @@ int main(int argc, char** argv) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
+  if (!opts.report.empty()) {
+    if (std::string why = ReportPathProblem(opts.report); !why.empty()) {
+      std::fprintf(stderr, "junkyard: cannot write the report to '%s': %s\n", opts.report.c_str(), why.c_str());
+      return 2;
+    }
+  }
   if (!opts.headless) {
     std::string why;
     if (WindowAvailable(why)) return RunWindowed(opts);

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +21,8 @@
 #include "game/core/run_stats.h"
 
 namespace junk::app {
+
+namespace fs = std::filesystem;
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -41,6 +46,46 @@ void InstallStopSignals() {
 }
 
 bool StopSignalled() { return g_stop != 0; }
+
+namespace {
+
+// Where the report's bytes land: a link is followed, so that replacing the file by a rename
+// replaces the file it points to and leaves the link in place.
+fs::path ReportTarget(const std::string& path) {
+  std::error_code ec;
+  const fs::path p(path);
+  if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
+  if (fs::path t = fs::canonical(p, ec); !ec) return t;
+  // A dangling link: the file it names is made.
+  fs::path t = fs::read_symlink(p, ec);
+  if (ec) return p;
+  return t.is_absolute() ? t : p.parent_path() / t;
+}
+
+// A device or a pipe (/dev/stdout) is written in place; it cannot be renamed over.
+bool WrittenInPlace(const fs::path& target) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(target, ec);
+  return fs::exists(st) && !fs::is_regular_file(st);
+}
+
+}  // namespace
+
+std::string ReportPathProblem(const std::string& path) {
+  const fs::path target = ReportTarget(path);
+  std::error_code ec;
+  const fs::file_status st = fs::status(target, ec);
+  if (fs::is_directory(st)) return "it is a folder";
+  if (WrittenInPlace(target))
+    return access(target.c_str(), W_OK) == 0 ? "" : std::string("it cannot be written: ") + std::strerror(errno);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const fs::file_status fst = fs::status(folder, ec);
+  if (!fs::exists(fst)) return "the folder '" + folder.string() + "' does not exist";
+  if (!fs::is_directory(fst)) return "'" + folder.string() + "' is not a folder";
+  if (access(folder.c_str(), W_OK | X_OK) != 0)
+    return "no permission to write in '" + folder.string() + "': " + std::strerror(errno);
+  return "";
+}
 
 double PeakRssMb() {
   rusage ru{};
@@ -169,7 +214,16 @@ bool Session::WriteReport() const {
       {"upgrades_bought", s ? s->upgradesBought : 0},
       {"seed", opts_.seed},
   };
-  std::string tmp = opts_.report + ".tmp";
+  const fs::path target = ReportTarget(opts_.report);
+  if (WrittenInPlace(target)) {
+    std::ofstream out(target);
+    out << j.dump(2) << "\n";
+    out.flush();
+    if (!out) Log::Error("cannot write the report to '", opts_.report, "'");
+    return static_cast<bool>(out);
+  }
+  // The whole report or none: written beside its target, then renamed over it.
+  const std::string tmp = target.string() + ".tmp";
   {
     std::ofstream out(tmp, std::ios::trunc);
     out << j.dump(2) << "\n";
@@ -179,7 +233,7 @@ bool Session::WriteReport() const {
       return false;
     }
   }
-  if (std::rename(tmp.c_str(), opts_.report.c_str()) != 0) {
+  if (std::rename(tmp.c_str(), target.c_str()) != 0) {
     Log::Error("cannot write the report to '", opts_.report, "'");
     std::remove(tmp.c_str());
     return false;

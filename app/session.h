@@ -67,6 +67,10 @@ class Session {
 void InstallStopSignals();
 bool StopSignalled();
 
+/// Why a report cannot be written to `path`, empty when it can: checked before a run starts,
+/// so a bad --report fails at once rather than after the run. A link is followed.
+std::string ReportPathProblem(const std::string& path);
+
 /// Peak resident memory of this process in MB.
 double PeakRssMb();
 /// Resident memory of this process now, in MB (0 when /proc cannot be read).

@@ -2,6 +2,8 @@
 // so a soak can compare level 10 with level 30.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -65,6 +67,79 @@ TEST(SessionReportTest, EachLevelGetsOneSampleOnceItHasSettled) {
   ASSERT_EQ(session.rssMbAtLevelStart().size(), 1u);
   EXPECT_GT(session.rssMbAtLevelStart()[0], 1.0);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace junk::app
+
+namespace junk::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReportPathTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("junk_report_path_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "plain.txt") << "x";
+  }
+  void TearDown() override {
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove_all(dir);
+  }
+  std::string At(const char* name) const { return (dir / name).string(); }
+  fs::path dir;
+};
+
+TEST_F(ReportPathTest, ABadReportPathIsNamedBeforeTheRun) {
+  fs::create_directory_symlink(dir / "folder", dir / "to-folder");
+  struct Case {
+    std::string path;
+    std::string problem;  // a part of it; empty: the path is fine
+  } cases[] = {
+      {At("r.json"), ""},
+      {At("plain.txt"), ""},
+      {"/dev/null", ""},
+      {At("folder"), "it is a folder"},
+      {At("to-folder"), "it is a folder"},
+      {At("missing/r.json"), "the folder '" + At("missing") + "' does not exist"},
+      {At("plain.txt/r.json"), "'" + At("plain.txt") + "' is not a folder"},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = ReportPathProblem(c.path);
+    if (c.problem.empty())
+      EXPECT_EQ(problem, "") << c.path;
+    else
+      EXPECT_NE(problem.find(c.problem), std::string::npos) << c.path << ": " << problem;
+  }
+  if (geteuid() != 0) {  // permissions do not hold back root
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_NE(ReportPathProblem(At("r.json")).find("no permission to write in"), std::string::npos);
+  }
+}
+
+TEST_F(ReportPathTest, AReportThroughALinkLeavesTheLinkInPlace) {
+  std::ofstream(dir / "real.json") << "old";
+  fs::create_symlink("real.json", dir / "link.json");        // to an existing file
+  fs::create_symlink("made.json", dir / "dangling.json");    // to one that is yet to be made
+  for (const char* link : {"link.json", "dangling.json"}) {
+    SCOPED_TRACE(link);
+    Options opts;
+    opts.dataDir = At("data");
+    opts.report = At(link);
+    Session session(opts);
+    std::string error;
+    ASSERT_TRUE(session.Init(error)) << error;
+    session.Step(1.f / 60.f);
+    ASSERT_TRUE(session.WriteReport());
+    EXPECT_TRUE(fs::is_symlink(dir / link)) << "the link is still a link";
+    std::ifstream in(dir / link);
+    EXPECT_EQ(nlohmann::json::parse(in)["frames"], 1);
+  }
+  EXPECT_TRUE(fs::is_regular_file(dir / "made.json"));
+  EXPECT_FALSE(fs::exists(dir / "real.json.tmp"));
 }
 
 }  // namespace
