@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,20 @@ int RunWindowed(const Options& opts) {
     cfg.width = opts.windowWidth;
     cfg.height = opts.windowHeight;
     cfg.vsync = !shooting;
+    // A window larger than the screen is shrunk to fit, keeping its shape. Offscreen renders
+    // (screenshots without a display) keep the size asked for.
+    SDL_Rect usable{};
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) != "offscreen" && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+        usable.w > 0 && usable.h > 0 && (cfg.width > usable.w || cfg.height > usable.h)) {
+      const double scale = std::min(static_cast<double>(usable.w) / cfg.width, static_cast<double>(usable.h) / cfg.height);
+      const int w = std::max(64, static_cast<int>(cfg.width * scale));
+      const int h = std::max(64, static_cast<int>(cfg.height * scale));
+      Log::Warn("window ", cfg.width, "x", cfg.height, " is larger than the screen (", usable.w, "x", usable.h,
+                "); opening it at ", w, "x", h);
+      cfg.width = w;
+      cfg.height = h;
+    }
     if (!renderer.Open(cfg, error)) {
       std::fprintf(stderr, "junkyard: %s\n", error.c_str());
       session.Quit();
