@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/store/files.h"
 
 namespace junk {
 
@@ -79,12 +79,14 @@ void GameAssets::Load(const std::string& dir) {
 }
 
 bool GameAssets::LoadUpgrades(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    Log::Warn("upgrade tables '", path, "' not found; using the built-in tables");
+  std::string why;
+  std::optional<std::string> text = Files::ReadAll(path, Files::kDefaultMaxBytes, &why);
+  if (!text) {
+    if (!Files::Exists(path)) Log::Warn("upgrade tables '", path, "' not found; using the built-in tables");
+    else Log::Error(path, ": cannot be read (", why, "); using the built-in upgrade tables");
     return false;
   }
-  json j = json::parse(in, nullptr, false);
+  json j = json::parse(*text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     Log::Error(path, ": not a JSON object; using the built-in upgrade tables");
     return false;
