@@ -1,5 +1,8 @@
 #include "game/core/level_flow.h"
 
+#include <algorithm>
+
+#include "engine/core/log.h"
 #include "game/core/save_book.h"
 
 namespace junk {
@@ -9,7 +12,15 @@ void ScrapeStage::Enter() {
   enough_ = flow.OnEnoughtFragScrap.Subscribe([this] { Finished(); });
 }
 
-int LevelFlow::Level() const { return keys::Level.Get(); }
+int LevelFlow::Level() const {
+  const int stored = keys::Level.Get();
+  const int level = std::clamp(stored, 1, kMaxSavedLevel);
+  if (level != stored && stored != warnedLevel_) {
+    warnedLevel_ = stored;
+    Log::Warn("saved \"", keys::Level.key, "\" is ", stored, ", outside 1..", kMaxSavedLevel, "; playing level ", level);
+  }
+  return level;
+}
 
 void LevelFlow::SetLevel(int level) { keys::Level.Set(level); }
 

@@ -36,7 +36,14 @@ bool PlayerData::LoadTuning(const std::string& path) {
       ok = false;
       continue;
     }
-    *f.value = it->get<float>();
+    const double v = it->get<double>();
+    if (v > kMaxTunedSpeed) {
+      Log::Warn(path, ": ", f.key, " is ", v, ", more than the ", kMaxTunedSpeed, " a speed may be; using ",
+                kMaxTunedSpeed);
+      *f.value = kMaxTunedSpeed;
+      continue;
+    }
+    *f.value = static_cast<float>(v);
   }
   return ok;
 }
