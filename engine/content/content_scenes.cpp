@@ -519,10 +519,10 @@ std::optional<nlohmann::json> ReadSceneFile(const std::string& path, std::string
     *error = path + ": file not found";
     return std::nullopt;
   }
-  auto text = Files::ReadAll(path, limits.maxFileBytes);
+  std::string why;
+  auto text = Files::ReadAll(path, limits.maxFileBytes, &why);
   if (!text) {
-    *error = path + ": cannot be read (missing, unreadable or larger than " + std::to_string(limits.maxFileBytes) +
-             " bytes)";
+    *error = path + ": cannot be read (" + why + ")";
     return std::nullopt;
   }
   return ParseSceneText(*text, path, error, limits);
@@ -607,9 +607,10 @@ std::optional<std::vector<std::string>> ReadSceneList(const std::string& path, c
     Log::Error(path, ": file not found; the scene list is not changed");
     return std::nullopt;
   }
-  auto text = Files::ReadAll(path, limits.maxFileBytes);
+  std::string why;
+  auto text = Files::ReadAll(path, limits.maxFileBytes, &why);
   if (!text) {
-    Log::Error(path, ": cannot be read; the scene list is not changed");
+    Log::Error(path, ": cannot be read (", why, "); the scene list is not changed");
     return std::nullopt;
   }
   return ParseSceneList(*text, path, limits);

@@ -65,22 +65,60 @@ bool Files::Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::optional<std::string> Files::ReadAll(const std::string& path, size_t maxBytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) Log::Error("cannot read '", path, "': ", ErrnoText(errno));
-    return std::nullopt;
-  }
+namespace {
+
+const char* KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return "";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "not a regular file";
+}
+
+}  // namespace
+
+std::string Files::NotRegularKind(const std::string& path) {
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    Log::Error("cannot read '", path, "': not a regular file");
-    ::close(fd);
+  if (::stat(path.c_str(), &st) != 0) return "";
+  return KindOf(st.st_mode);
+}
+
+std::optional<std::string> Files::ReadAll(const std::string& path, size_t maxBytes, std::string* why) {
+  auto refuse = [&](const std::string& reason) -> std::optional<std::string> {
+    if (why) *why = reason;
+    else Log::Error("cannot read '", path, "': ", reason);
     return std::nullopt;
+  };
+  // A pipe or a device in a game file's place would block the read (or the open) forever, and
+  // opening some devices does something by itself: look before opening.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    const int err = errno;
+    if (why) *why = err == ENOENT ? "file not found" : ErrnoText(err);
+    if (err == ENOENT) return std::nullopt;
+    return refuse(ErrnoText(err));
+  }
+  if (!S_ISREG(st.st_mode)) return refuse(std::string("it is ") + KindOf(st.st_mode) + ", not a regular file");
+  // Non-blocking, in case something else was put there since the look above.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT) {
+      if (why) *why = "file not found";
+      return std::nullopt;
+    }
+    return refuse(ErrnoText(err));
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse(std::string("it is ") + KindOf(st.st_mode) + ", not a regular file");
   }
   if (static_cast<uint64_t>(st.st_size) > maxBytes) {
-    Log::Error("cannot read '", path, "': ", st.st_size, " bytes is more than the ", maxBytes, " allowed");
     ::close(fd);
-    return std::nullopt;
+    return refuse(Log::Concat(st.st_size, " bytes is more than the ", maxBytes, " allowed"));
   }
   std::string out;
   out.reserve(static_cast<size_t>(st.st_size));
@@ -89,16 +127,15 @@ std::optional<std::string> Files::ReadAll(const std::string& path, size_t maxByt
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Log::Error("cannot read '", path, "': ", ErrnoText(errno));
+      const int err = errno;
       ::close(fd);
-      return std::nullopt;
+      return refuse(ErrnoText(err));
     }
     if (n == 0) break;
     // The file may grow while we read it; the cap holds regardless.
     if (out.size() + static_cast<size_t>(n) > maxBytes) {
-      Log::Error("cannot read '", path, "': more than the ", maxBytes, " bytes allowed");
       ::close(fd);
-      return std::nullopt;
+      return refuse(Log::Concat("more than the ", maxBytes, " bytes allowed"));
     }
     out.append(buf, static_cast<size_t>(n));
   }
@@ -238,12 +275,13 @@ std::optional<nlohmann::json> Json::Parse(std::string_view text, const std::stri
 std::optional<nlohmann::json> Json::Load(const std::string& path, std::string* error) {
   std::string message;
   std::optional<nlohmann::json> out;
+  std::string why;
   if (!Files::Exists(path)) {
     message = path + ": file not found";
-  } else if (auto text = Files::ReadAll(path)) {
+  } else if (auto text = Files::ReadAll(path, Files::kDefaultMaxBytes, &why)) {
     out = Parse(*text, path, &message);
   } else {
-    message = path + ": cannot be read";
+    message = path + ": cannot be read (" + why + ")";
   }
   if (!out) {
     Log::Error(message);

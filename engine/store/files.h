@@ -14,9 +14,17 @@ namespace Files {
 /// Files larger than this are refused by ReadAll unless a caller allows more.
 inline constexpr size_t kDefaultMaxBytes = 64u << 20;
 
-/// The whole file, or nullopt when it is absent, unreadable or larger than `maxBytes`
-/// (a missing file is silent; other failures are logged).
-std::optional<std::string> ReadAll(const std::string& path, size_t maxBytes = kDefaultMaxBytes);
+/// The whole file, or nullopt when it is absent, unreadable, larger than `maxBytes` or not a
+/// regular file. A named pipe, device, socket or folder in the file's place is refused at once,
+/// without waiting on it. Without `why` a failure other than a missing file is logged; with it
+/// nothing is logged and `why` receives the reason ("file not found", "it is a named pipe
+/// (FIFO), not a regular file", ...) for the caller's own message.
+std::optional<std::string> ReadAll(const std::string& path, size_t maxBytes = kDefaultMaxBytes,
+                                   std::string* why = nullptr);
+
+/// What is at `path` when it is not a regular file: "a directory", "a named pipe (FIFO)",
+/// "a character device" ...; empty for a regular file or nothing at all.
+std::string NotRegularKind(const std::string& path);
 
 /// Replaces `path` with `bytes` so that a crash or power loss leaves either the old or the
 /// new file, never a mix: a temporary file in the same folder is written and flushed,

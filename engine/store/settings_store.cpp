@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 
@@ -28,7 +29,17 @@ bool IsDamageCode(int rc) {
 // Runs a statement that returns nothing we need.
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Called every this many virtual machine steps of a running statement.
+constexpr int kProgressSteps = 1000;
+
 }  // namespace
+
+void SettingsStore::Arm() { deadlineNs_ = NowNs() + static_cast<int64_t>(statementBudgetMs_) * 1000000; }
 
 SettingsStore::SettingsStore() = default;
 
@@ -57,9 +68,17 @@ void SettingsStore::OpenInMemory() {
   writeFailureReported_ = false;
 }
 
-bool SettingsStore::Open(const std::string& path, int busyTimeoutMs) {
+bool SettingsStore::Open(const std::string& path, int busyTimeoutMs, int statementBudgetMs) {
   OpenInMemory();
+  statementBudgetMs_ = std::max(0, statementBudgetMs);
   std::string problem;
+  // SQLite would wait on a pipe or read a device: those are not store files, and they are
+  // not moved aside either (they are not ours).
+  if (const std::string kind = Files::NotRegularKind(path); !kind.empty()) {
+    Log::Error("the settings store '", path, "' is ", kind,
+               ", not a file; settings are kept in memory for this session only");
+    return false;
+  }
   OpenResult r = OpenFile(path, busyTimeoutMs, &problem);
   if (r == OpenResult::Ok) return true;
   if (r == OpenResult::Damaged) {
@@ -93,6 +112,18 @@ SettingsStore::OpenResult SettingsStore::OpenFile(const std::string& path, int b
   if (rc != SQLITE_OK) return fail(IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable);
   sqlite3_busy_timeout(db_, busyTimeoutMs);
   sqlite3_extended_result_codes(db_, 1);
+  // The file may have been crafted: no writes to the schema or to the file's raw pages, no
+  // functions with side effects called from schema code, and no trigger or view ever runs.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+  sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
+  // A statement that runs past its budget is interrupted, so no file can hang a save.
+  sqlite3_progress_handler(
+      db_, kProgressSteps,
+      [](void* self) { return NowNs() > static_cast<SettingsStore*>(self)->deadlineNs_ ? 1 : 0; }, this);
+  Arm();
   // Until the file has passed the checks, closing must not fold the journal into it and
   // delete the journal: for a damaged file both are kept aside as they were.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -113,6 +144,12 @@ SettingsStore::OpenResult SettingsStore::OpenFile(const std::string& path, int b
     *problem = "integrity check: " + verdict;
     return OpenResult::Damaged;
   }
+  Arm();
+  if (OpenResult objects = CheckSchemaObjects(problem); objects != OpenResult::Ok) {
+    CloseDb();
+    return objects;
+  }
+  Arm();
   bool hasTable = false;
   rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'", -1, &check,
                           nullptr);
@@ -120,6 +157,7 @@ SettingsStore::OpenResult SettingsStore::OpenFile(const std::string& path, int b
   hasTable = sqlite3_step(check) == SQLITE_ROW;
   sqlite3_finalize(check);
   if (hasTable) {
+    Arm();
     OpenResult rows = LoadRows(problem);
     if (rows != OpenResult::Ok) {
       CloseDb();
@@ -128,10 +166,12 @@ SettingsStore::OpenResult SettingsStore::OpenFile(const std::string& path, int b
     }
   }
 
+  Arm();
   rc = Exec(db_, "PRAGMA journal_mode=WAL");
   if (rc != SQLITE_OK) return fail(IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable);
   // NORMAL keeps every commit across an app crash; only a power loss can drop the last ones.
   Exec(db_, "PRAGMA synchronous=NORMAL");
+  Arm();
   rc = Exec(db_, kSchema);
   if (rc != SQLITE_OK) return fail(IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable);
   const char* sql[] = {"INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)",
@@ -142,6 +182,40 @@ SettingsStore::OpenResult SettingsStore::OpenFile(const std::string& path, int b
       return fail(OpenResult::Unusable);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   path_ = path;
+  return OpenResult::Ok;
+}
+
+SettingsStore::OpenResult SettingsStore::CheckSchemaObjects(std::string* problem) {
+  sqlite3_stmt* q = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view')", -1, &q,
+                              nullptr);
+  if (rc != SQLITE_OK) {
+    *problem = sqlite3_errmsg(db_);
+    return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+  }
+  int ignored = 0;
+  std::string names;
+  bool settingsIsView = false;
+  while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(q, 0);
+    const unsigned char* n = sqlite3_column_text(q, 1);
+    std::string type = t ? reinterpret_cast<const char*>(t) : "";
+    std::string name = n ? reinterpret_cast<const char*>(n) : "";
+    if (type == "view" && name == "settings") settingsIsView = true;
+    if (++ignored <= 3) names += (names.empty() ? "" : ", ") + type + " '" + name.substr(0, 64) + "'";
+  }
+  sqlite3_finalize(q);
+  if (rc != SQLITE_DONE) {
+    *problem = sqlite3_errmsg(db_);
+    return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+  }
+  if (settingsIsView) {
+    *problem = "'settings' is a view, not a table";
+    return OpenResult::Damaged;
+  }
+  if (ignored > 0)
+    Log::Warn("settings store: ", ignored, " trigger(s) and view(s) in the file are ignored (", names,
+              ignored > 3 ? ", ..." : "", "); the game never runs them");
   return OpenResult::Ok;
 }
 
@@ -301,6 +375,7 @@ bool SettingsStore::Flush() {
 }
 
 bool SettingsStore::WriteRow(const std::string& key) {
+  Arm();
   auto it = values_.find(key);
   sqlite3_stmt* s = it == values_.end() ? erase_ : upsert_;
   sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -322,6 +397,7 @@ bool SettingsStore::WriteRow(const std::string& key) {
 }
 
 bool SettingsStore::WipeRows() {
+  Arm();
   int rc = sqlite3_step(wipe_);
   sqlite3_reset(wipe_);
   return rc == SQLITE_DONE;

@@ -21,6 +21,8 @@ namespace junk {
 class SettingsStore {
  public:
   enum class Type { Int = 0, Float = 1, String = 2 };
+  /// How long one statement may run before it is interrupted.
+  static constexpr int kStatementBudgetMs = 3000;
 
   SettingsStore();
   ~SettingsStore();
@@ -30,7 +32,13 @@ class SettingsStore {
   /// Opens (or creates) the store file. A damaged file is moved aside with one log line and
   /// a fresh file is used; if no file can be used at all the store lives in memory. Returns
   /// false only in that last case. Values held before the call are replaced by the file's.
-  bool Open(const std::string& path, int busyTimeoutMs = 2000);
+  ///
+  /// The file is not trusted: triggers and views in it never run (they are ignored, with one
+  /// warning), schema code cannot call functions with side effects, and a statement still
+  /// running after `statementBudgetMs` is interrupted, which leaves the file as it was and the
+  /// store in memory. Something other than a regular file at `path` (a pipe, a device, a
+  /// folder) is refused at once.
+  bool Open(const std::string& path, int busyTimeoutMs = 2000, int statementBudgetMs = kStatementBudgetMs);
   /// A store that lives in memory only (tests, or before the data folder is known).
   void OpenInMemory();
   /// Closes the file; the store keeps working in memory until opened again.
@@ -68,6 +76,10 @@ class SettingsStore {
   OpenResult OpenFile(const std::string& path, int busyTimeoutMs, std::string* problem);
   OpenResult LoadRows(std::string* problem);
   void CloseDb();
+  /// Starts the time budget of the next statement.
+  void Arm();
+  /// Warns once about triggers and views in the file; Damaged when "settings" is not a table.
+  OpenResult CheckSchemaObjects(std::string* problem);
   void Persist(const std::string& key);
   bool WriteRow(const std::string& key);
   bool WipeRows();
@@ -77,6 +89,8 @@ class SettingsStore {
 
   std::unordered_map<std::string, Value> values_;
   sqlite3* db_ = nullptr;
+  int statementBudgetMs_ = kStatementBudgetMs;
+  int64_t deadlineNs_ = 0;  // steady clock
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
   sqlite3_stmt* wipe_ = nullptr;

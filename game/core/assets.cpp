@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/store/files.h"
 
 namespace junk {
 
@@ -30,7 +30,9 @@ bool Row(const json& r, double& price, double& value) {
   if (!r.is_array() || r.size() != 2 || !r[0].is_number() || !r[1].is_number()) return false;
   price = r[0].get<double>();
   value = r[1].get<double>();
-  return std::isfinite(price) && std::isfinite(value) && price >= 0 && price < 2e9;
+  // A gain past a million (trunk places, scrape power) is a typing slip, and would overflow
+  // when the increment is carried far past the table.
+  return std::isfinite(price) && std::isfinite(value) && price >= 0 && price < 2e9 && std::fabs(value) <= 1e6;
 }
 
 // Reads one line's table and increment into `rows` / `delta` as (price, value) pairs.
@@ -50,7 +52,7 @@ bool Line(const json& j, const char* key, const std::string& path, std::string& 
   for (size_t i = 0; i < table->size(); ++i) {
     double p, v;
     if (!Row((*table)[i], p, v)) {
-      Log::Error(path, ": ", key, ".table[", i, "] must be [price, value] with a price from 0");
+      Log::Error(path, ": ", key, ".table[", i, "] must be [price, value] with a price from 0 and a value within 1e6");
       return false;
     }
     rows.emplace_back(p, v);
@@ -79,12 +81,14 @@ void GameAssets::Load(const std::string& dir) {
 }
 
 bool GameAssets::LoadUpgrades(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    Log::Warn("upgrade tables '", path, "' not found; using the built-in tables");
+  std::string why;
+  std::optional<std::string> text = Files::ReadAll(path, Files::kDefaultMaxBytes, &why);
+  if (!text) {
+    if (!Files::Exists(path)) Log::Warn("upgrade tables '", path, "' not found; using the built-in tables");
+    else Log::Error(path, ": cannot be read (", why, "); using the built-in upgrade tables");
     return false;
   }
-  json j = json::parse(in, nullptr, false);
+  json j = json::parse(*text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     Log::Error(path, ": not a JSON object; using the built-in upgrade tables");
     return false;

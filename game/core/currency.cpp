@@ -8,9 +8,13 @@ Money::Money(std::string name, float value, std::function<void(float)> onChanged
   if (OnValueChanged) OnValueChanged(value_);
 }
 
+float SaneBalance(float v) {
+  if (!(v > 0)) return 0;  // NaN too
+  return v > kMaxBalance ? kMaxBalance : v;
+}
+
 void Money::AddValue(float count) {
-  value_ += count;
-  if (value_ <= 0) value_ = 0;
+  value_ = SaneBalance(value_ + count);
   if (OnValueChanged) OnValueChanged(value_);
 }
 

@@ -17,6 +17,13 @@ class IGameCurrency {
 };
 
 /// A currency that never goes below 0: spending more than the balance leaves 0.
+/// The largest balance a currency holds: what the HUD shows in whole coins and the prices are
+/// computed against stay exact and far from overflow.
+inline constexpr float kMaxBalance = 1e9f;
+
+/// `v` made a usable balance: NaN and negatives give 0, anything above kMaxBalance gives it.
+float SaneBalance(float v);
+
 class Money : public IGameCurrency {
  public:
   Money(std::string name, float value, std::function<void(float)> onChanged = {});

@@ -1,5 +1,8 @@
 #include "game/core/level_flow.h"
 
+#include <algorithm>
+
+#include "engine/core/log.h"
 #include "game/core/save_book.h"
 
 namespace junk {
@@ -9,11 +12,22 @@ void ScrapeStage::Enter() {
   enough_ = flow.OnEnoughtFragScrap.Subscribe([this] { Finished(); });
 }
 
-int LevelFlow::Level() const { return chosenLevel_ > 0 ? chosenLevel_ : keys::Level.Get(); }
+int LevelFlow::Level() const {
+  if (chosenLevel_ > 0) return chosenLevel_;
+  const int stored = keys::Level.Get();
+  const int level = std::clamp(stored, 1, kMaxSavedLevel);
+  if (level != stored && stored != warnedLevel_) {
+    warnedLevel_ = stored;
+    Log::Warn("saved \"", keys::Level.key, "\" is ", stored, ", outside 1..", kMaxSavedLevel, "; playing level ", level);
+  }
+  return level;
+}
 
 void LevelFlow::SetLevel(int level) {
+  level = std::clamp(level, 1, kMaxSavedLevel);
   if (chosenLevel_ > 0) chosenLevel_ = level;
-  if (chosenLevel_ == 0 || level > keys::Level.Get()) keys::Level.Set(level);
+  const int stored = std::clamp(keys::Level.Get(), 1, kMaxSavedLevel);
+  if (chosenLevel_ == 0 || level > stored) keys::Level.Set(level);
 }
 
 void LevelFlow::PlayChosenLevel(int level) {

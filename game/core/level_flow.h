@@ -55,8 +55,12 @@ class LevelFlow : public EngineSystem {
   using EngineSystem::EngineSystem;
 
   // Level number -----------------------------------------------------------------------------
-  /// The player's level number, 1-based ("level", 1 when absent).
+  /// The player's level number, 1-based ("level", 1 when absent). A stored value outside
+  /// 1..kMaxSavedLevel reads as the nearest bound, with one warning.
   int Level() const;
+  /// The highest level number a save may hold: far past any real run, low enough that the
+  /// prices computed from it stay finite.
+  static constexpr int kMaxSavedLevel = 1000000;
   /// Sets the level number and writes "level" (in a run on a chosen level only a higher one).
   void SetLevel(int level);
   /// Plays `level` in this run without lowering the saved "level": from here on the number is
@@ -124,6 +128,7 @@ class LevelFlow : public EngineSystem {
  private:
   void Advance(LevelStage from);
 
+  mutable int warnedLevel_ = 1;  // the last out-of-range stored level warned about
   std::vector<Ref<StageComponent>> stages_;
   Ref<StageComponent> current_;
   ConnectionBag stageConns_;

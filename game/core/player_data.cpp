@@ -1,19 +1,22 @@
 #include "game/core/player_data.h"
 
-#include <fstream>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/store/files.h"
 
 namespace junk {
 
 bool PlayerData::LoadTuning(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    Log::Warn("player tuning '", path, "' not found; using the built-in values");
+  std::string why;
+  std::optional<std::string> text = Files::ReadAll(path, Files::kDefaultMaxBytes, &why);
+  if (!text) {
+    if (!Files::Exists(path)) Log::Warn("player tuning '", path, "' not found; using the built-in values");
+    else Log::Error(path, ": cannot be read (", why, "); using the built-in player tuning");
     return false;
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     Log::Error(path, ": not a JSON object; using the built-in player tuning");
     return false;
@@ -33,7 +36,14 @@ bool PlayerData::LoadTuning(const std::string& path) {
       ok = false;
       continue;
     }
-    *f.value = it->get<float>();
+    const double v = it->get<double>();
+    if (v > kMaxTunedSpeed) {
+      Log::Warn(path, ": ", f.key, " is ", v, ", more than the ", kMaxTunedSpeed, " a speed may be; using ",
+                kMaxTunedSpeed);
+      *f.value = kMaxTunedSpeed;
+      continue;
+    }
+    *f.value = static_cast<float>(v);
   }
   return ok;
 }

@@ -6,6 +6,10 @@
 namespace junk {
 
 struct PlayerData {
+  /// The range a tuned speed may take (world units per second); a file value outside it is
+  /// brought to the nearest bound with a warning.
+  static constexpr float kMaxTunedSpeed = 100.f;
+
   // Authored tuning (content/tuning/player.json replaces these creation values).
   float _moveDefaultSpeed = 13.f;
   float _moveDefaultMinusSpeed = 4.f;

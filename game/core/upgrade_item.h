@@ -66,6 +66,8 @@ struct ScrapeScaleUpgradeData : IUpgradeDataPrice {
 class UpgradeItem : public Object, public IUpgradable {
  public:
   static constexpr const char* saveString = "Game.Upgrade.";
+  /// The highest level a save may give a line; beyond it a stored level reads as this.
+  static constexpr int32_t kMaxLevel = 100000;
 
   std::string upgradeName;
   int32_t upgradeLevel = 0;  // 0-based
@@ -119,11 +121,15 @@ class UpgradeLine : public UpgradeItem {
     if (level < n) return upgradeDataList[level];
     const int32_t k = level - n + 1;
     D d = upgradeDataList.back();
-    d.price = d.price + k * upgradeDataDelta.price;
+    d.price = Saturate(static_cast<int64_t>(d.price) + static_cast<int64_t>(k) * upgradeDataDelta.price);
     AddDelta(d, k);
     return d;
   }
   D GetCurrentUpgradeData() const { return DataOfLevel(upgradeLevel); }
+  /// `v` held within int32 (prices and capacities far past the table must not wrap around).
+  static int32_t Saturate(int64_t v) {
+    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+  }
   D GetNextUpgradeData() const { return DataOfLevel(upgradeLevel + 1); }
 
  protected:
@@ -138,7 +144,9 @@ class TrunkUpgrade : public UpgradeLine<TrunkUpgradeData> {
   }
 
  protected:
-  void AddDelta(TrunkUpgradeData& d, int32_t k) const override { d.maxCargo += k * upgradeDataDelta.maxCargo; }
+  void AddDelta(TrunkUpgradeData& d, int32_t k) const override {
+    d.maxCargo = Saturate(static_cast<int64_t>(d.maxCargo) + static_cast<int64_t>(k) * upgradeDataDelta.maxCargo);
+  }
 };
 
 class ScrapeUpgrade : public UpgradeLine<ScrapeUpgradeData> {

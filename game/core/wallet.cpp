@@ -2,18 +2,28 @@
 
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "game/core/run_stats.h"
 #include "game/core/save_book.h"
 
 namespace junk {
 
-int WholeCoins(float v) { return static_cast<int>(std::trunc(v)); }
+int WholeCoins(float v) { return static_cast<int>(std::trunc(SaneBalance(v))); }
+
+namespace {
+// A stored balance that is not a number, negative or past kMaxBalance is not spent as it is.
+float SavedBalance(const std::string& key, float stored) {
+  const float v = SaneBalance(stored);
+  if (v != stored) Log::Warn("saved \"", key, "\" is ", stored, ", outside 0..", kMaxBalance, "; the balance is ", v);
+  return v;
+}
+}  // namespace
 
 Wallet::Wallet(Engine& e) : EngineSystem(e) {}
 
 void Wallet::Open() {
-  money_ = std::make_unique<Money>(moneyName, keys::Money.Get());
-  gem_ = std::make_unique<Money>(gemName, keys::Gem.Get());
+  money_ = std::make_unique<Money>(moneyName, SavedBalance(keys::Money.key, keys::Money.Get()));
+  gem_ = std::make_unique<Money>(gemName, SavedBalance(keys::Gem.key, keys::Gem.Get()));
   if (!saver_.Connected()) saver_ = engine().Get<SaveBook>().AddSaver([this] { SaveCurrencies(); });
   RunStats& stats = engine().Get<RunStats>();
   stats.money = money_->Value();

@@ -29,8 +29,10 @@ constexpr int kAuthoredLevels = 9;
 
 float Merchant::CycleMoneyPrice(int level, int startFragsCount) {
   if (startFragsCount <= 0) return 0;
-  const float total = static_cast<float>(level * 5000 - 4250) + static_cast<float>(level * 4800 - 5400);
-  return total / static_cast<float>(startFragsCount) * FragEqualsMoney;
+  // In double: level * 5000 leaves int range before level 430 000.
+  const double lv = std::max(level, 1);
+  const double total = (lv * 5000 - 4250) + (lv * 4800 - 5400);
+  return static_cast<float>(total / startFragsCount * FragEqualsMoney);
 }
 
 void Merchant::OnEnable() {

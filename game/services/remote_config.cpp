@@ -125,12 +125,12 @@ std::optional<RemoteConfig> RemoteConfig::Parse(std::string_view json, std::stri
 
 RemoteConfig RemoteConfig::LoadOrEmpty(const std::string& path) {
   if (!Files::Exists(path)) return {};
-  std::optional<std::string> text = Files::ReadAll(path, kMaxFileBytes);
+  std::string why;
+  std::optional<std::string> text = Files::ReadAll(path, kMaxFileBytes, &why);
   if (!text) {
-    Log::Warn(path, ": cannot be read (or larger than ", kMaxFileBytes, " bytes); remote values keep their defaults");
+    Log::Warn(path, ": cannot be read (", why, "); remote values keep their defaults");
     return {};
   }
-  std::string why;
   std::optional<RemoteConfig> config = Parse(*text, &why);
   if (!config) {
     Log::Warn(path, ": ", why, "; remote values keep their defaults");

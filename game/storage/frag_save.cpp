@@ -459,11 +459,9 @@ void LoadData() {
   if (!Files::Exists(r.savePath)) return;
   std::string why;
   std::optional<std::vector<FragSaveData>> records;
-  if (std::optional<std::string> bytes = Files::ReadAll(r.savePath)) {
+  if (std::optional<std::string> bytes = Files::ReadAll(r.savePath, Files::kDefaultMaxBytes, &why)) {
     if (std::optional<std::string> text = ObjectSerialiser::DecodeString(*bytes, &why))
       records = JsonHelper::FromJson(*text, &why);
-  } else {
-    why = "unreadable";
   }
   if (records) {
     r.Replace(std::move(*records));

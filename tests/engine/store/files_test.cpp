@@ -68,6 +68,18 @@ TEST_F(FilesTest, ReadAllIsBoundedAndQuietOnlyForAMissingFile) {
   EXPECT_EQ(log.Errors(), 2) << log.All();
 }
 
+TEST_F(FilesTest, ReadAllGivesTheReasonToACallerThatReportsItself) {
+  LogCapture log;
+  std::string why;
+  EXPECT_FALSE(Files::ReadAll(dir, Files::kDefaultMaxBytes, &why));
+  EXPECT_EQ(why, "it is a directory, not a regular file");
+  EXPECT_FALSE(Files::ReadAll(Path("nope"), Files::kDefaultMaxBytes, &why));
+  EXPECT_EQ(why, "file not found");
+  EXPECT_EQ(Files::NotRegularKind(dir), "a directory");
+  EXPECT_EQ(Files::NotRegularKind(Path("nope")), "");
+  EXPECT_TRUE(log.lines.empty()) << log.All();
+}
+
 struct JsonCase {
   const char* name;
   std::string text;

@@ -8,9 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <future>
 
 #include "engine/store/prefs.h"
 #include "tests/engine/store/scratch.h"
@@ -270,8 +275,123 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE settings(name TEXT, v BLOB)", nullptr, nullptr, nullptr),
                                SQLITE_OK);
                      sqlite3_close(raw);
+                   }},
+        DamageCase{"SettingsIsAView",
+                   [](SettingsStoreTest& t) {
+                     sqlite3* raw = nullptr;
+                     ASSERT_EQ(sqlite3_open(t.db().c_str(), &raw), SQLITE_OK);
+                     ASSERT_EQ(sqlite3_exec(raw, "CREATE VIEW settings(key, type, value) AS SELECT 'level', 0, 7",
+                                            nullptr, nullptr, nullptr),
+                               SQLITE_OK);
+                     sqlite3_close(raw);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Crafted files ------------------------------------------------------------------------------
+// A file with code of its own in it: the code never runs, the values read and save as usual,
+// one warning says so, and nothing is moved aside.
+struct CraftedCase {
+  const char* name;
+  const char* sql;
+};
+
+class CraftedStoreTest : public SettingsStoreTest, public ::testing::WithParamInterface<CraftedCase> {};
+
+// Counts a whole 64-bit range: minutes of work if it ever ran.
+#define JUNK_ENDLESS "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n"
+
+TEST_P(CraftedStoreTest, NeverRunsItsCodeAndKeepsWorking) {
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(db()));
+    s.SetInt("Game.Level", 4);
+    s.SetString("name", "kept");
+  }
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(db().c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, GetParam().sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+  sqlite3_close(raw);
+
+  LogCapture log;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(db()));
+    EXPECT_EQ(s.GetInt("Game.Level"), 4);
+    EXPECT_EQ(s.GetString("name"), "kept");
+    s.SetInt("Game.Level", 5);
+    s.DeleteKey("name");
+    EXPECT_EQ(s.unsavedCount(), 0u);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_TRUE(DamagedCopies().empty());
+  EXPECT_EQ(log.lines.size(), 1u) << log.All();
+  EXPECT_EQ(log.Count({"ignored"}), 1) << log.All();
+
+  // What is on disk is what was written, not what the file's code would have made of it.
+  ASSERT_EQ(sqlite3_open(db().c_str(), &raw), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT key, value FROM settings ORDER BY key", -1, &q, nullptr), SQLITE_OK);
+  std::string rows;
+  while (sqlite3_step(q) == SQLITE_ROW)
+    rows += std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))) + "=" +
+            reinterpret_cast<const char*>(sqlite3_column_text(q, 1)) + ";";
+  sqlite3_finalize(q);
+  sqlite3_close(raw);
+  EXPECT_EQ(rows, "Game.Level=5;");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CraftedStoreTest,
+    ::testing::Values(
+        CraftedCase{"TriggerRewritingValues",
+                    "CREATE TRIGGER cheat AFTER INSERT ON settings BEGIN "
+                    "UPDATE settings SET value = 999999 WHERE key = NEW.key; INSERT OR REPLACE INTO settings "
+                    "VALUES('Game.Currency.Money', 1, 1e30); END; "
+                    "CREATE TRIGGER keep BEFORE DELETE ON settings BEGIN SELECT RAISE(ABORT, 'no'); END"},
+        CraftedCase{"View", "CREATE VIEW everything AS SELECT * FROM settings"},
+        CraftedCase{"EndlessView", "CREATE VIEW endless AS " JUNK_ENDLESS},
+        CraftedCase{"EndlessTrigger",
+                    "CREATE TRIGGER slow BEFORE INSERT ON settings BEGIN SELECT (" JUNK_ENDLESS "); END"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, AStatementPastItsBudgetIsInterruptedAndTheFileKept) {
+  MakeStoreWithKeys(300);
+  const std::string before = Read("settings.db");
+  LogCapture log;
+  Store s;
+  EXPECT_FALSE(s.Open(db(), 2000, /*statementBudgetMs=*/0));
+  EXPECT_FALSE(s.persistent());
+  EXPECT_EQ(log.Errors(), 1) << log.All();
+  EXPECT_EQ(log.Count({db(), "interrupted"}), 1) << log.All();
+  EXPECT_TRUE(DamagedCopies().empty());
+  EXPECT_TRUE(Read("settings.db") == before);
+  s.SetInt("level", 3);
+  EXPECT_EQ(s.GetInt("level"), 3) << "the session goes on in memory";
+}
+
+TEST_F(SettingsStoreTest, APipeOrAFolderInItsPlaceIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(db().c_str(), 0644), 0);
+  LogCapture log;
+  Store s;
+  auto open = std::async(std::launch::async, [&] { return s.Open(db()); });
+  if (open.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+    // Let a reader stuck on the pipe go, so the failure is reported rather than hanging.
+    while (open.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+      int fd = ::open(db().c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    }
+    FAIL() << "opening waited on the pipe";
+  }
+  EXPECT_FALSE(open.get());
+  EXPECT_EQ(log.Count({db(), "named pipe"}), 1) << log.All();
+  EXPECT_TRUE(DamagedCopies().empty()) << "a pipe is not ours to move";
+  ::unlink(db().c_str());
+  std::filesystem::create_directory(db());
+  EXPECT_FALSE(s.Open(db()));
+  EXPECT_EQ(log.Count({db(), "a directory"}), 1) << log.All();
+  EXPECT_EQ(log.Errors(), 2) << log.All();
+}
 
 TEST_F(SettingsStoreTest, ASecondDamageNeverOverwritesTheFirstCopy) {
   Write("settings.db", "first damaged file");

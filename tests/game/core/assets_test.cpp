@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "game/core/assets.h"
+#include "tests/engine/store/scratch.h"
 #include "tests/support/probe.h"
 
 namespace junk::test {
@@ -46,6 +47,51 @@ TEST_F(AssetsTest, BrokenUpgradeFilesChangeNothing) {
     EXPECT_EQ(a.scrapeUpgrade->upgradeDataList.size(), rows) << text;
     EXPECT_EQ(a.trunkUpgrade->GetCurrentUpgradeData().maxCargo, 30) << text;
   }
+}
+
+TEST_F(AssetsTest, TunedSpeedsPastTheirRangeAreCappedWithAWarning) {
+  struct Case {
+    const char* text;
+    float speed, minSpeed;
+    int warnings;
+  };
+  const Case cases[] = {
+      {R"({"_moveDefaultSpeed": 1e30})", PlayerData::kMaxTunedSpeed, PlayerData{}.MoveMinSpeed(), 1},
+      {R"({"_moveDefaultSpeed": 101, "_moveMinSpeed": 1e300})", PlayerData::kMaxTunedSpeed,
+       PlayerData::kMaxTunedSpeed, 2},
+      {R"({"_moveDefaultSpeed": 100, "_moveMinSpeed": 0})", 100.f, 0.f, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string path = ::testing::TempDir() + "capped_player.json";
+    std::ofstream(path) << c.text;
+    PlayerData data;
+    LogCapture log;
+    data.LoadTuning(path);
+    EXPECT_FLOAT_EQ(data.MoveDefaultSpeed(), c.speed) << c.text;
+    EXPECT_FLOAT_EQ(data.MoveMinSpeed(), c.minSpeed) << c.text;
+    EXPECT_EQ(log.lines.size(), static_cast<size_t>(c.warnings)) << log.All();
+    EXPECT_EQ(log.Count({"_moveDefaultSpeed", "100"}), c.warnings > 0 ? 1 : 0) << log.All();
+  }
+}
+
+TEST_F(AssetsTest, AHugeGainInAnUpgradeTableIsRefused) {
+  GameAssets& a = E().Get<GameAssets>();
+  const std::string path = ::testing::TempDir() + "huge_gain_upgrades.json";
+  std::ofstream(path) << R"({"Scrape": {"table": [[0, 0]]}, "Trunk": {"table": [[0, 1e30]]}, "Scale": {"table": [[0,0]]}})";
+  LogCapture log;
+  EXPECT_FALSE(a.LoadUpgrades(path));
+  EXPECT_EQ(a.trunkUpgrade->GetCurrentUpgradeData().maxCargo, 30);
+  EXPECT_EQ(log.Count({"Trunk.table[0]"}), 1) << log.All();
+}
+
+TEST_F(AssetsTest, LevelsFarPastTheTableNeverWrapAround) {
+  TrunkUpgrade line;
+  line.upgradeDataList = {{0, 30}, {1900000000, 40}};
+  line.upgradeDataDelta = {1000000, 1000000};
+  const TrunkUpgradeData far = line.DataOfLevel(UpgradeItem::kMaxLevel);
+  EXPECT_EQ(far.price, INT32_MAX);
+  EXPECT_EQ(far.maxCargo, INT32_MAX);
+  EXPECT_EQ(line.DataOfLevel(2).price, 1901000000) << "near levels are exact";
 }
 
 }  // namespace

@@ -2,11 +2,17 @@
 // wallet's balances and events, and that two engines in one process share none of it.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <limits>
 #include <set>
 
+#include "engine/store/prefs.h"
 #include "game/core/level_flow.h"
 #include "game/core/save_book.h"
+#include "game/core/upgrade_item.h"
 #include "game/core/wallet.h"
+#include "tests/engine/store/scratch.h"
 #include "tests/support/probe.h"
 
 namespace junk::test {
@@ -80,6 +86,65 @@ TEST_F(ServicesTest, BankruptcyIsDeclaredOnceButEveryChangeIsReported) {
   EXPECT_EQ(bankrupt, 1);
   EXPECT_EQ(changes.size(), 3u);
   EXPECT_EQ(changes.back(), std::make_pair(-1051, -50));
+}
+
+// A hand-edited or damaged store: each absurd value reads as the nearest sane one, and one
+// warning names its key.
+TEST_F(ServicesTest, AbsurdSavedValuesAreBroughtIntoRangeWithOneWarning) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Row {
+    const char* key;
+    std::function<void()> store;
+    std::function<double()> read;
+    double expected;
+    bool readOften = false;  // read every frame: warned about once, however often read
+  };
+  auto level = [this] { return static_cast<double>(E().Get<LevelFlow>().Level()); };
+  auto money = [this] {
+    E().Get<Wallet>().Open();
+    return static_cast<double>(E().Get<Wallet>().MoneyBalance());
+  };
+  auto gems = [this] {
+    E().Get<Wallet>().Open();
+    return static_cast<double>(E().Get<Wallet>().GemBalance());
+  };
+  auto upgrade = [] {
+    ScrapeUpgrade line;
+    line.upgradeName = "Scrape";
+    line.Load();
+    return static_cast<double>(line.upgradeLevel);
+  };
+  const Row rows[] = {
+      {"level", [] { keys::Level.Set(2000000); }, level, LevelFlow::kMaxSavedLevel, true},
+      {"level", [] { keys::Level.Set(INT_MAX); }, level, LevelFlow::kMaxSavedLevel, true},
+      {"level", [] { keys::Level.Set(0); }, level, 1, true},
+      {"level", [] { keys::Level.Set(-7); }, level, 1, true},
+      {"Game.Currency.Money", [=] { keys::Money.Set(inf); }, money, kMaxBalance},
+      {"Game.Currency.Money", [=] { keys::Money.Set(nan); }, money, 0},
+      {"Game.Currency.Money", [] { keys::Money.Set(-40.f); }, money, 0},
+      {"Game.Currency.Money", [] { keys::Money.Set(3e12f); }, money, kMaxBalance},
+      {"Game.Currency.Gem", [=] { keys::Gem.Set(-inf); }, gems, 0},
+      {"Game.Currency.Gem", [] { keys::Gem.Set(5e9f); }, gems, kMaxBalance},
+      {"Game.Upgrade.Scrape", [] { keys::UpgradeLevel.Of("Scrape").Set(2000000000); }, upgrade, UpgradeItem::kMaxLevel},
+      {"Game.Upgrade.Scrape", [] { keys::UpgradeLevel.Of("Scrape").Set(-3); }, upgrade, 0},
+  };
+  for (const Row& r : rows) {
+    r.store();
+    LogCapture log;
+    EXPECT_EQ(r.read(), r.expected) << r.key;
+    if (r.readOften) r.read();
+    EXPECT_EQ(log.lines.size(), 1u) << r.key << "\n" << log.All();
+    EXPECT_EQ(log.Count({std::string("\"") + r.key + "\""}), 1) << log.All();
+    Prefs::DeleteKey(r.key);
+  }
+  // In range: read as stored, silently.
+  LogCapture quiet;
+  keys::Level.Set(500000);
+  keys::Money.Set(12.5f);
+  EXPECT_EQ(E().Get<LevelFlow>().Level(), 500000);
+  EXPECT_FLOAT_EQ(static_cast<float>(money()), 12.5f);
+  EXPECT_TRUE(quiet.lines.empty()) << quiet.All();
 }
 
 TEST(ServicesApartTest, TwoEnginesInOneProcessKeepTheirOwnState) {

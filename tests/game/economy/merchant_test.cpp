@@ -150,6 +150,20 @@ TEST_F(MerchantTest, CoinValueByLevelAndTheCoefficientAppliedOnce) {
   }
 }
 
+TEST_F(MerchantTest, ALevelFarPastTheCycleSellsAtAFinitePriceAndKeepsTheBalance) {
+  Engine::Current().Get<LevelFlow>().SetLevel(500000);
+  gm->flow().startFragsCount = 200;
+  Merchant* m = MakeMerchant();
+  Frames(1);
+  const float price = m->GetLevelPrice();
+  EXPECT_TRUE(std::isfinite(price) && price > 0) << price;
+  EXPECT_FLOAT_EQ(price, Merchant::CycleMoneyPrice(500000, 200));
+  EXPECT_NEAR(Merchant::CycleMoneyPrice(500000, 200), (500000.0 * 9800 - 9650) / 200 * 4, 1e3);
+  const float before = gm->MoneyBalance();
+  gm->UpdateMoney(price, true);  // what picking up one of its coins does
+  EXPECT_FLOAT_EQ(gm->MoneyBalance(), before + price);
+}
+
 TEST_F(MerchantTest, AnEmptyTrunkIsIgnoredButALoadedMiniCartSells) {
   Merchant* m = MakeMerchant();
   Carrier* c = MakeCarrier(Vec3(20, 0, 0));
