@@ -16,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "engine/store/data_folder.h"
+#include "engine/store/files.h"
 #include "engine/store/prefs.h"
 #include "game/bootstrap.h"
 #include "game/core/run_stats.h"
@@ -215,30 +216,16 @@ bool Session::WriteReport() const {
       {"seed", opts_.seed},
   };
   const fs::path target = ReportTarget(opts_.report);
+  const std::string text = j.dump(2) + "\n";
   if (WrittenInPlace(target)) {
     std::ofstream out(target);
-    out << j.dump(2) << "\n";
+    out << text;
     out.flush();
     if (!out) Log::Error("cannot write the report to '", opts_.report, "'");
     return static_cast<bool>(out);
   }
-  // The whole report or none: written beside its target, then renamed over it.
-  const std::string tmp = target.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << j.dump(2) << "\n";
-    if (!out) {
-      Log::Error("cannot write the report to '", opts_.report, "'");
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), target.c_str()) != 0) {
-    Log::Error("cannot write the report to '", opts_.report, "'");
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  // The whole report or none, as every file of the game is written.
+  return Files::WriteAtomic(target.string(), text);
 }
 
 int RunHeadless(const Options& opts) {

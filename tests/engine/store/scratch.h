@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 namespace junk::test {
@@ -92,6 +93,20 @@ class ScratchDir : public ::testing::Test {
     return out;
   }
   std::string dir;
+};
+
+/// A fresh folder and a fresh engine per test; the engine goes first, while the folder exists.
+class ScratchEngine : public ScratchDir {
+ public:
+  void SetUp() override {
+    ScratchDir::SetUp();
+    engine = std::make_unique<Engine>();
+  }
+  void TearDown() override {
+    engine.reset();
+    ScratchDir::TearDown();
+  }
+  std::unique_ptr<Engine> engine;
 };
 
 }  // namespace junk::test

@@ -24,16 +24,8 @@ std::string Bytes(std::initializer_list<int> bytes) {
 // The 22 bytes before the text length: stream header, then the string record and its id.
 const std::string kPrefix = Bytes({0x00, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 0x06, 1, 0, 0, 0});
 
-class FragFileTest : public ScratchDir {
+class FragFileTest : public ScratchEngine {
  protected:
-  void SetUp() override {
-    ScratchDir::SetUp();
-    engine = std::make_unique<Engine>();
-  }
-  void TearDown() override {
-    engine.reset();
-    ScratchDir::TearDown();
-  }
   /// A new run of the app: a fresh engine whose registry opens the same data folder.
   void Restart() {
     engine.reset();
@@ -49,7 +41,6 @@ class FragFileTest : public ScratchDir {
     return out;
   }
 
-  std::unique_ptr<Engine> engine;
 };
 
 TEST_F(FragFileTest, EmptyRegistryWritesTheWrapperWithNoItems) {

@@ -71,18 +71,7 @@ const Kind kKinds[] = {
     {"Device", "character device", [](const std::string& p) { std::filesystem::create_symlink("/dev/null", p); }},
 };
 
-class SpecialFileTest : public ScratchDir, public ::testing::WithParamInterface<std::tuple<Reader, Kind>> {
- protected:
-  void SetUp() override {
-    ScratchDir::SetUp();
-    engine = std::make_unique<Engine>();
-  }
-  void TearDown() override {
-    engine.reset();
-    ScratchDir::TearDown();
-  }
-  std::unique_ptr<Engine> engine;
-};
+class SpecialFileTest : public ScratchEngine, public ::testing::WithParamInterface<std::tuple<Reader, Kind>> {};
 
 // Runs `read` on a thread. A reader stuck in open() or read() on the pipe is let go by opening
 // and closing the pipe's writing end, so a failing check never hangs the suite.
