@@ -5,6 +5,7 @@
 #include "game/core/assets.h"
 #include "game/core/layers.h"
 #include "game/core/run_stats.h"
+#include "game/core/strings.h"
 #include "game/levels/level_loader.h"
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/main_prefabs.h"
@@ -18,6 +19,7 @@ void InstallGame(Engine& engine, const GameConfig& config) {
   GameLayers::Install();
   engine.Get<RunStats>();
   engine.Get<GameAssets>().Load(config.contentDir);
+  engine.Get<Strings>().Load(config.contentDir);
   engine.Get<GameStart>().level = config.startLevel;
   if (!config.dataDir.empty()) FragSaveLoad::Open(config.dataDir);
   engine.Get<Analytics>().dataDir = config.dataDir;  // its remote configuration is read on the first frame

@@ -56,6 +56,11 @@ enum class SavedType { Int, Float, String, Flag };
   X(TutorPlayTime, float, "Analytics.TutorPlayTime", 0.f, "Seconds played in the level for the tutorial")  \
   X(SettingsSound, int, "Settings.Sound", 1, "1 sound on, 0 off")                                          \
   X(SettingsVibro, int, "Settings.Vibro", 1, "1 vibration on, 0 off")                                      \
+  X(SettingsLanguage, std::string, "Settings.Language", "", "Language code (\"zh\", \"en\"); empty: from the system") \
+  X(SettingsConsent, int, "Settings.Consent", -1, "Data consent: -1 not asked yet, 0 refused, 1 given")     \
+  X(SettingsCollectorUrl, std::string, "Settings.CollectorUrl", "", "Where analytics batches are sent; empty: nowhere") \
+  X(SettingsStoreUrl, std::string, "Settings.StoreUrl", "https://junkyard.example/review", "The store page the review prompt opens") \
+  X(SettingsPrivacyUrl, std::string, "Settings.PrivacyUrl", "https://junkyard.example/privacy", "The privacy-policy page") \
   X(SkinAvatarHead, std::string, "Skin.Avatar.Head", "", "Skin id worn on the head")                       \
   X(SkinAvatarTorso, std::string, "Skin.Avatar.Torso", "", "Skin id worn on the torso")                    \
   X(SkinAvatarPants, std::string, "Skin.Avatar.Pants", "", "Skin id worn as pants")                        \
