@@ -180,8 +180,9 @@ Without a display (or with --headless) the game runs without a window.
   --data-dir DIR        keep saved progress in DIR (default $XDG_DATA_HOME/junkyard)
   --content-dir DIR     read scenes and tuning from DIR (default: the installed content)
   --seed S              seed of the random generator (default 1)
-  --level N             play level N, skipping the road map; a higher saved level
-                        stays saved, passing N saves N+1 where that is further
+  --level N             play level N, skipping the road map. From the saved level on
+                        it is saved as usual (a level above the saved one becomes the
+                        saved level); below it, it is a replay that saves nothing
   --levels N            stop after passing N levels
   --seconds S           stop after S simulated seconds
   --frag-scale N        park wrecks outside each yard's fence until it holds N times
@@ -195,7 +196,8 @@ Without a display (or with --headless) the game runs without a window.
   --help                display this help and exit
   --version             output version information and exit
 
-Exit status: 0 on success, 1 on a runtime failure, 2 on a bad command line.
+Exit status: 0 on success, 1 on a runtime failure, 2 on a bad command line,
+3 when progress could not be saved (the files keep the last good save).
 )";
 }
 

@@ -20,6 +20,7 @@
 #include "engine/store/prefs.h"
 #include "game/bootstrap.h"
 #include "game/core/run_stats.h"
+#include "game/core/save_book.h"
 
 namespace junk::app {
 
@@ -44,6 +45,9 @@ void InstallStopSignals() {
   }
   // A closed stdout or stderr only loses the output: the write fails with EPIPE instead.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit (ulimit -f) turns a save that would pass it into a failed write (EFBIG),
+  // which the save keeps retrying and reports, instead of killing the game on the spot.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool StopSignalled() { return g_stop != 0; }
@@ -172,6 +176,19 @@ void Session::Quit() {
   engine_->Quit();
 }
 
+std::string Session::UnsavedProgress() const {
+  const SaveBook* book = engine_ ? engine_->Find<SaveBook>() : nullptr;
+  return book ? book->Unsaved() : "";
+}
+
+bool Session::ReportUnsaved() const {
+  const std::string what = UnsavedProgress();
+  if (what.empty()) return true;
+  Log::Error("progress since the last good save was NOT saved (", what, " in '", dataDir_,
+             "'); the files there hold the game as it was at that save");
+  return false;
+}
+
 double Session::simulatedSeconds() const { return engine_ ? engine_->clock().unscaledTime : 0; }
 
 double Session::wallSeconds() const {
@@ -250,7 +267,9 @@ int RunHeadless(const Options& opts) {
   }
   session.Quit();
   std::printf("%s\n", session.ProgressLine().c_str());
-  return session.WriteReport() ? 0 : 1;
+  const bool reported = session.WriteReport();
+  if (!session.ReportUnsaved()) return kExitUnsaved;
+  return reported ? 0 : 1;
 }
 
 }  // namespace junk::app

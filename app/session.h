@@ -32,6 +32,11 @@ class Session {
   /// Saves as an app quit does (every component's OnApplicationQuit), once.
   void Quit();
 
+  /// After Quit: what of the run's progress could not be written (empty when all of it was).
+  std::string UnsavedProgress() const;
+  /// After Quit: says plainly on the log what was not saved; false when something was not.
+  bool ReportUnsaved() const;
+
   /// Writes the JSON report if --report was given. False with a log line on failure.
   bool WriteReport() const;
   /// One line of progress for the headless demo.
@@ -62,8 +67,11 @@ class Session {
   bool quit_ = false;
 };
 
+/// The exit status of a run whose progress could not all be saved.
+inline constexpr int kExitUnsaved = 3;
+
 /// Installs the handlers of SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGUSR1 that ask the running
-/// session to stop and save, and ignores SIGPIPE.
+/// session to stop and save, and ignores SIGPIPE and SIGXFSZ (a write then fails instead).
 void InstallStopSignals();
 bool StopSignalled();
 

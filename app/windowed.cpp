@@ -153,6 +153,7 @@ int RunWindowed(const Options& opts) {
     renderSystem.SetRenderer(nullptr);
     session.Quit();
     if (!session.WriteReport()) status = status ? status : 1;
+    if (!session.ReportUnsaved()) status = kExitUnsaved;
   }
   SDL_Quit();
   return status;

@@ -2,6 +2,9 @@
 
 #include "engine/content/content_scenes.h"
 #include "engine/core/log.h"
+#include "engine/store/prefs.h"
+#include "game/core/level_flow.h"
+#include "game/core/save_book.h"
 #include "game/core/assets.h"
 #include "game/core/layers.h"
 #include "game/core/run_stats.h"
@@ -21,7 +24,16 @@ void InstallGame(Engine& engine, const GameConfig& config) {
   engine.Get<GameAssets>().Load(config.contentDir);
   engine.Get<Strings>().Load(config.contentDir);
   engine.Get<GameStart>().level = config.startLevel;
-  if (!config.dataDir.empty()) FragSaveLoad::Open(config.dataDir);
+  LevelFlow& flow = engine.Get<LevelFlow>();
+  if (config.startLevel > 0 && config.startLevel < flow.Level()) {
+    // An earlier level played again: the saved game stays exactly as it is.
+    Log::Info("level ", config.startLevel, " is below the saved level ", flow.Level(),
+              ": it is played as a replay and nothing of this run is saved");
+    engine.Get<Prefs>().store().Close();  // the values read stay, in memory only
+    keys::LevelStage.Delete();             // the saved stage is the saved level's
+  } else if (!config.dataDir.empty()) {
+    FragSaveLoad::Open(config.dataDir);
+  }
   engine.Get<Analytics>().dataDir = config.dataDir;  // its remote configuration is read on the first frame
   if (config.fragScale > 1) engine.Get<prefabs::FragScale>().factor = config.fragScale;
   prefabs::RegisterLevelPrefabs(engine);

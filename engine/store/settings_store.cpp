@@ -59,10 +59,19 @@ void SettingsStore::Close() {
   path_.clear();
   unsaved_.clear();
   unsavedWipe_ = false;
+  held_ = false;
+  lost_ = false;
+}
+
+void SettingsStore::Lost(const std::string& why) {
+  lost_ = true;
+  lastWriteError_ = "the store file could not be opened: " + why;
 }
 
 void SettingsStore::OpenInMemory() {
   Close();
+  lost_ = false;
+  lastWriteError_.clear();
   values_.clear();
   movedAside_.clear();
   writeFailureReported_ = false;
@@ -77,6 +86,7 @@ bool SettingsStore::Open(const std::string& path, int busyTimeoutMs, int stateme
   if (const std::string kind = Files::NotRegularKind(path); !kind.empty()) {
     Log::Error("the settings store '", path, "' is ", kind,
                ", not a file; settings are kept in memory for this session only");
+    Lost("it is " + kind + ", not a file");
     return false;
   }
   OpenResult r = OpenFile(path, busyTimeoutMs, &problem);
@@ -96,6 +106,7 @@ bool SettingsStore::Open(const std::string& path, int busyTimeoutMs, int stateme
   }
   Log::Error("the settings store '", path, "' cannot be used (", problem,
              "); settings are kept in memory for this session only");
+  Lost(problem);
   return false;
 }
 
@@ -334,7 +345,14 @@ void SettingsStore::DeleteKey(const std::string& key) {
 void SettingsStore::DeleteAll() {
   values_.clear();
   unsaved_.clear();
-  if (!db_) return;
+  if (!db_) {
+    unsavedWipe_ = lost_;
+    return;
+  }
+  if (held_) {
+    unsavedWipe_ = true;
+    return;
+  }
   if (WipeRows()) {
     unsavedWipe_ = false;
     return;
@@ -344,7 +362,15 @@ void SettingsStore::DeleteAll() {
 }
 
 void SettingsStore::Persist(const std::string& key) {
-  if (!db_) return;
+  if (!db_) {
+    // A store whose file could not be opened keeps count of what it could not save.
+    if (lost_) unsaved_.insert(key);
+    return;
+  }
+  if (held_) {
+    unsaved_.insert(key);
+    return;
+  }
   if (unsavedWipe_ || !unsaved_.empty()) {
     // Earlier writes failed; this one joins them and all are retried in order.
     unsaved_.insert(key);
@@ -359,6 +385,7 @@ void SettingsStore::Persist(const std::string& key) {
 
 bool SettingsStore::Flush() {
   if (!db_) return true;
+  if (held_) return unsavedCount() == 0;
   if (unsavedWipe_) {
     if (!WipeRows()) return false;
     unsavedWipe_ = false;
@@ -371,6 +398,7 @@ bool SettingsStore::Flush() {
     Log::Info("settings store: the settings that could not be saved earlier are saved now");
     writeFailureReported_ = false;
   }
+  lastWriteError_.clear();
   return true;
 }
 
@@ -404,6 +432,7 @@ bool SettingsStore::WipeRows() {
 }
 
 void SettingsStore::ReportWriteFailure(const std::string& what) {
+  lastWriteError_ = sqlite3_errmsg(db_);
   if (writeFailureReported_) return;
   writeFailureReported_ = true;
   Log::Error("settings store '", path_, "': ", what, " failed (", sqlite3_errmsg(db_),

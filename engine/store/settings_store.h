@@ -64,10 +64,19 @@ class SettingsStore {
   /// Every key, sorted.
   std::vector<std::string> Keys() const;
 
-  /// Writes that failed and are not yet on disk (they are retried with the next write).
+  /// Writes that failed and are not yet on disk (they are retried with the next write). A
+  /// store whose file could not be opened counts every write it had to keep in memory.
   size_t unsavedCount() const { return unsaved_.size() + (unsavedWipe_ ? 1 : 0); }
-  /// Retries unsaved writes now; true when nothing is left unsaved.
+  /// Retries unsaved writes now; true when nothing is left unsaved. Nothing is written while
+  /// the store is held.
   bool Flush();
+  /// While held, writes change the values in memory and wait, unsaved, for the release (a file
+  /// that the stored values rely on could not be written, so the store must not get ahead of
+  /// it). Releasing does not write: call Flush.
+  void Hold(bool hold) { held_ = hold; }
+  bool held() const { return held_; }
+  /// Why the last write failed (SQLite's message), empty when none has.
+  const std::string& lastWriteError() const { return lastWriteError_; }
 
  private:
   using Value = std::variant<int64_t, double, std::string>;
@@ -84,6 +93,8 @@ class SettingsStore {
   bool WriteRow(const std::string& key);
   bool WipeRows();
   void ReportWriteFailure(const std::string& what);
+  /// The file could not be opened: from now on every write is counted as unsaved.
+  void Lost(const std::string& why);
   /// Warns once per key that its stored value has another type than the read wants.
   void WarnMismatch(const std::string& key, const Value& stored, const char* wanted) const;
 
@@ -100,6 +111,9 @@ class SettingsStore {
   mutable std::unordered_set<std::string> mismatchWarned_;
   bool unsavedWipe_ = false;
   bool writeFailureReported_ = false;
+  bool held_ = false;
+  bool lost_ = false;
+  std::string lastWriteError_;
 };
 
 }  // namespace junk

@@ -427,12 +427,16 @@ Routine GameManager::Go_NextLevel() {
   leavingLevel_ = true;
   LevelFlow& f = flow();
   f.FinishedLevel();
-  engine().Get<SaveBook>().WillBeSaved = true;
-  for (Ref<UpgradeItem>& u : upgrades)
-    if (u) u->Save();
+  SaveBook& book = engine().Get<SaveBook>();
+  book.WillBeSaved = true;
   // The balances go with the passed level: a crash in the next level must not take back
-  // what this one earned while the level number says it is done.
-  SaveCurrencies();
+  // what this one earned while the level number says it is done. The frag file goes first,
+  // so a kill before the level number is saved cannot bring back frags already paid for.
+  book.Commit([this] {
+    for (Ref<UpgradeItem>& u : upgrades)
+      if (u) u->Save();
+    SaveCurrencies();
+  });
   f.EndLevel();
   if (Truck* t = truck.Get()) t->DriveToNextLevel();
   if (Player* p = player.Get()) p->transform().setPosition(p->transform().position() - Vec3(0, 100, 0));
@@ -494,7 +498,7 @@ void GameManager::FailFrags() {
 void GameManager::Save() {
   SaveMoney3D();
   SavePlayerPos();
-  FragSaveLoad::SaveData();
+  // The frag file is written by the save book before every saver.
   Gem::Save();
   for (Ref<UpgradeItem>& u : upgrades)
     if (u) u->Save();

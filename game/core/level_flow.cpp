@@ -27,7 +27,10 @@ void LevelFlow::SetLevel(int level) {
   level = std::clamp(level, 1, kMaxSavedLevel);
   if (chosenLevel_ > 0) chosenLevel_ = level;
   const int stored = std::clamp(keys::Level.Get(), 1, kMaxSavedLevel);
-  if (chosenLevel_ == 0 || level > stored) keys::Level.Set(level);
+  if (chosenLevel_ != 0 && level <= stored) return;
+  // The saved stage belongs to the saved level: another level starts at its first stage.
+  if (level != stored && keys::LevelStage.Get() != 0) SetLevelStage(LevelStage::Scrape);
+  keys::Level.Set(level);
 }
 
 void LevelFlow::PlayChosenLevel(int level) {

@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "engine/store/prefs.h"
+
 namespace junk {
 
 namespace {
@@ -29,6 +31,40 @@ const std::vector<SavedKeyInfo>& SaveBook::Catalogue() {
     return out;
   }();
   return rows;
+}
+
+bool SaveBook::Commit(const std::function<void()>& storeWrites) {
+  if (depth_ > 0) {
+    if (storeWrites) storeWrites();
+    return !filesBehind_;
+  }
+  ++depth_;
+  filesFailed_.clear();
+  fileWriters_();
+  filesBehind_ = !filesFailed_.empty();
+  SettingsStore& store = Prefs::Store();
+  store.Hold(filesBehind_);
+  if (storeWrites) storeWrites();
+  const bool stored = store.Flush();
+  --depth_;
+  if (filesBehind_ || !stored) return false;
+  Committed();
+  return true;
+}
+
+std::string SaveBook::Unsaved() const {
+  const SettingsStore* store = nullptr;
+  if (Prefs* p = engine().Find<Prefs>()) store = &p->store();
+  const size_t waiting = store ? store->unsavedCount() : 0;
+  if (!filesBehind_ && waiting == 0) return "";
+  std::string out;
+  if (filesBehind_) out = filesFailed_ + " could not be written";
+  if (waiting > 0) {
+    if (!out.empty()) out += "; ";
+    out += std::to_string(waiting) + " setting(s) are not in the settings store";
+    if (!store->lastWriteError().empty()) out += " (" + store->lastWriteError() + ")";
+  }
+  return out;
 }
 
 }  // namespace junk

@@ -145,12 +145,46 @@ class SaveBook : public EngineSystem {
   /// Registers a saver; it stays registered while the returned connection lives.
   [[nodiscard]] Connection AddSaver(std::function<void()> saver) { return SavedData.Subscribe(std::move(saver)); }
 
-  /// Runs every saver, in the order they registered.
-  void Save() { SavedData(); }
+  /// Runs every saver, in the order they registered, as one commit.
+  void Save() {
+    Commit([this] { SavedData(); });
+  }
   /// The app is pausing or quitting: saves while WillBeSaved is set.
   void SaveIfAllowed() {
     if (WillBeSaved) Save();
   }
+
+  // Commits -----------------------------------------------------------------------------------
+  // Some saved values rely on a file beside the store: the balance counts the frags the frag
+  // file marks as sold. A commit writes those files first and the store after them, so a kill
+  // at any moment leaves the store at most as far as the files: a frag whose money is saved is
+  // never back on the ground. When a file cannot be written the store holds its writes in
+  // memory (they are retried at the next commit) instead of getting ahead of the file.
+
+  /// Registers the writer of a file the store relies on (`name` for messages: "the frag file");
+  /// it runs first at every commit and returns false when the file could not be written (it
+  /// logs why).
+  [[nodiscard]] Connection AddFileWriter(std::string name, std::function<bool()> writer) {
+    return fileWriters_.Subscribe([n = std::move(name), w = std::move(writer), this] {
+      if (w()) return;
+      filesFailed_ += (filesFailed_.empty() ? "" : ", ") + n;
+    });
+  }
+  /// Writes the files, then runs `storeWrites` and flushes the store. A commit inside a
+  /// commit only runs its writes. True when everything reached the disk.
+  bool Commit(const std::function<void()>& storeWrites);
+  /// Raised after a commit that reached the disk, files and store alike.
+  Event<> Committed;
+
+  /// What of this run's progress is not on disk yet: empty when everything is, else one line
+  /// naming the files and how many store writes wait (for the message at exit).
+  std::string Unsaved() const;
+
+ private:
+  Event<> fileWriters_;
+  std::string filesFailed_;  // the files the last commit could not write, for the exit message
+  bool filesBehind_ = false;
+  int depth_ = 0;
 };
 
 }  // namespace junk

@@ -108,11 +108,19 @@ void UpgradeShop::OnUpgradeFromButton(const std::string& info) {
   }
 
   UpgradeItem& item = *upgrades[i];
-  Bought(item);
-  wallet.UpdateMoney(-static_cast<float>(price), true);
-  // The new level is already stored: the money paid for it goes with it, so a crash before
-  // the next save cannot hand the upgrade out again for free.
-  if (engine().Get<SaveBook>().WillBeSaved) wallet.SaveCurrencies();
+  // The new level and the money paid for it are stored together, so a crash cannot hand the
+  // upgrade out again for free; the frag file goes first, so the frags sold for that money
+  // are never back on the ground after a kill.
+  SaveBook& book = engine().Get<SaveBook>();
+  auto buy = [&] {
+    Bought(item);
+    wallet.UpdateMoney(-static_cast<float>(price), true);
+    if (book.WillBeSaved) wallet.SaveCurrencies();
+  };
+  if (book.WillBeSaved)
+    book.Commit(buy);
+  else
+    buy();
   btnsCanBeRV[i] = true;
   UpgradeAllButtonState();
 }

@@ -44,6 +44,8 @@ void LevelLoader::OnDestroy() {
 void LevelLoader::LevelPassed() {
   LevelFlow& flow = engine().Get<LevelFlow>();
   flow.SetLevel(flow.Level() + 1);
+  // After the level number: a kill between the two leaves a frag file of the passed level,
+  // whose ids the next level does not have (it is set aside and the level starts as laid out).
   FragSaveLoad::ClearData();
 }
 

@@ -11,6 +11,8 @@
 
 #include "engine/core/log.h"
 #include "engine/store/files.h"
+#include "engine/store/prefs.h"
+#include "game/core/save_book.h"
 
 namespace junk {
 
@@ -28,6 +30,7 @@ struct Chain {
 struct FragRegistry : EngineSystem {
   using EngineSystem::EngineSystem;
   std::string savePath;
+  ScopedConnection writer;  // the frag file's place in the save book's commits
   std::vector<FragSaveData> records;
   std::vector<uint32_t> next;  // per record: the next record with the same id
   std::unordered_map<int32_t, Chain> byId;
@@ -424,7 +427,12 @@ void Open(const std::string& dataDir) {
     Log::Warn("no data folder: the scraped frags of a level are not kept across runs");
     return;
   }
-  Registry().savePath = dataDir + "/" + kFileName;
+  FragRegistry& r = Registry();
+  r.savePath = dataDir + "/" + kFileName;
+  r.writer = r.engine().Get<SaveBook>().AddFileWriter("the frag file", [] {
+    // Without a file there is nothing the store could get ahead of.
+    return Registry().savePath.empty() || SaveData();
+  });
   LoadData();
 }
 
@@ -473,7 +481,12 @@ void LoadData() {
 }
 
 void ClearData() {
-  Registry().Replace({});
+  FragRegistry& r = Registry();
+  r.Replace({});
+  // An empty file on disk says the level is done. While the store has writes that did not
+  // reach the disk, the level number may be among them: the file waits for the next commit.
+  const SettingsStore& store = r.engine().Get<Prefs>().store();
+  if (store.held() || store.unsavedCount() > 0) return;
   SaveData();
 }
 

@@ -53,12 +53,15 @@ FragSaveData GetData(int32_t id);
 /// Replaces every record with `data.Id`; an id without a record changes nothing.
 void UpdateData(const FragSaveData& data);
 /// Writes the whole list to the frag file (atomically: a crash keeps the previous file).
-/// False when the write failed (logged) or no file is open.
+/// False when the write failed (logged) or no file is open. Open() also makes it the first
+/// thing every commit of the save book writes, before the store.
 bool SaveData();
 /// Makes the list equal to the frag file's records. A missing file gives an empty list; a
 /// damaged one is logged once, moved aside and read as empty.
 void LoadData();
-/// Empties the list (the level was passed), then SaveData().
+/// Empties the list (the level was passed), then SaveData(), unless writes of the settings
+/// store are waiting to reach the disk: an empty file beside a store still on the passed
+/// level would start that level afresh.
 void ClearData();
 /// The records of the current engine, in registry order.
 const std::vector<FragSaveData>& Records();

@@ -4,9 +4,13 @@
 // at least what the last save point wrote, and in the end the bot still passes level 3.
 //
 // Each run is a forked child playing a Session; once its level is up it writes what it
-// restored to a small file, so the parent can hold it against the store it read before.
+// restored to a small file, so the parent can hold it against the store it read before. A
+// frag must never be sold twice: each run also notes, at every commit that reached the disk,
+// which frags the saved money has paid for, and the next run on that level must find every one
+// of them gone.
 // JUNK_CRASH_SEED picks other kill moments (the seed is printed).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +22,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "app/session.h"
@@ -25,6 +30,7 @@
 #include "engine/store/settings_store.h"
 #include "game/coordinator/game_manager.h"
 #include "game/core/run_stats.h"
+#include "game/core/save_book.h"
 #include "game/core/upgrade_item.h"
 #include "game/levels/level_loader.h"
 #include "game/storage/frag_save.h"
@@ -40,17 +46,37 @@ struct Progress {
   int level = 1;
   float money = 0, gems = 0;
   std::map<std::string, int> upgrades;
+  std::set<int32_t> gone;  // frags sold or removed
 
-  json ToJson() const { return {{"level", level}, {"money", money}, {"gems", gems}, {"upgrades", upgrades}}; }
+  json ToJson() const {
+    return {{"level", level}, {"money", money}, {"gems", gems}, {"upgrades", upgrades}, {"gone", gone}};
+  }
   static Progress FromJson(const json& j) {
     Progress p;
     p.level = j.at("level").get<int>();
     p.money = j.at("money").get<float>();
     p.gems = j.at("gems").get<float>();
     p.upgrades = j.at("upgrades").get<std::map<std::string, int>>();
+    p.gone = j.at("gone").get<std::set<int32_t>>();
     return p;
   }
 };
+
+std::set<int32_t> GoneFrags() {
+  std::set<int32_t> out;
+  for (const FragSaveData& r : FragSaveLoad::Records())
+    if (r.State == FragSaveState::delete_) out.insert(r.Id);
+  return out;
+}
+
+/// Appends one line (a single write, so a kill never leaves half of it) to `path`.
+void AppendLine(const std::string& path, const std::string& line) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (fd < 0) return;
+  const std::string text = line + "\n";
+  if (::write(fd, text.data(), text.size()) < 0) _exit(5);
+  ::close(fd);
+}
 
 const char* const kUpgradeLines[] = {"Scrape", "Trunk", "Scale"};
 
@@ -71,11 +97,16 @@ struct KillPlan {
   bool passALevelFirst = false;
 };
 
-/// The child: plays until killed. Writes `checkFile` with what it restored once its level is up.
-[[noreturn]] void PlayUntilKilled(const std::string& dir, const std::string& checkFile, KillPlan plan) {
+/// The child: plays until killed. Writes `checkFile` with what it restored once its level is up,
+/// and appends to `commitLog` the frags paid for at each commit that reached the disk.
+[[noreturn]] void PlayUntilKilled(const std::string& dir, const std::string& checkFile, const std::string& commitLog,
+                                  KillPlan plan) {
   Session s(RunOptions(dir));
   std::string error;
   if (!s.Init(error)) _exit(3);
+  ScopedConnection commits = s.engine().Get<SaveBook>().Committed.Subscribe([&] {
+    AppendLine(commitLog, json{{"level", Engine::Current().Get<LevelFlow>().Level()}, {"gone", GoneFrags()}}.dump());
+  });
   int firstLevel = 0;
   double levelUpAt = -1;
   for (;;) {
@@ -92,6 +123,7 @@ struct KillPlan {
       p.gems = gm->GemBalance();
       for (auto& u : gm->upgrades)
         if (u) p.upgrades[u->upgradeName] = u->upgradeLevel;
+      p.gone = GoneFrags();
       if (!Files::WriteAtomic(checkFile, p.ToJson().dump())) _exit(4);
     }
     if (plan.atGameSeconds < 0) continue;
@@ -144,10 +176,15 @@ TEST_F(CrashRecovery, KilledAtRandomMomentsTheGameResumesFromItsLastSaveAndTheBo
 
   constexpr int kKills = 20;
   int checked = 0;
+  int soldChecks = 0;
+  // The last commit on disk: its level and the frags its money paid for.
+  int paidLevel = 0;
+  std::set<int32_t> paid;
   for (int k = 0; k < kKills && !HasFatalFailure(); ++k) {
     SCOPED_TRACE("kill " + std::to_string(k + 1));
     const Progress before = Saved();
     const std::string check = dir + "/check-" + std::to_string(k) + ".json";
+    const std::string commitLog = dir + "/commits-" + std::to_string(k) + ".jsonl";
     // Every other kill comes from outside at a random moment from the start (loading, the
     // road map, a save, the middle of a frame); the rest at a random moment of play. Twice
     // the run is let through to the next level first, so the kills spread over three levels.
@@ -159,7 +196,7 @@ TEST_F(CrashRecovery, KilledAtRandomMomentsTheGameResumesFromItsLastSaveAndTheBo
     std::fflush(nullptr);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) PlayUntilKilled(dir, check, plan);
+    if (child == 0) PlayUntilKilled(dir, check, commitLog, plan);
 
     const auto started = steady_clock::now();
     int status = 0;
@@ -187,6 +224,20 @@ TEST_F(CrashRecovery, KilledAtRandomMomentsTheGameResumesFromItsLastSaveAndTheBo
       EXPECT_GE(restored.money, before.money);
       EXPECT_GE(restored.gems, before.gems);
       for (auto& [line, level] : before.upgrades) EXPECT_GE(restored.upgrades[line], level) << line;
+      if (restored.level == paidLevel) {
+        ++soldChecks;
+        for (int32_t id : paid) EXPECT_TRUE(restored.gone.count(id)) << "frag " << id << " was paid for and is back";
+      }
+    }
+    if (std::ifstream in(commitLog); in) {
+      std::string line, last;
+      while (std::getline(in, line))
+        if (!line.empty()) last = line;
+      if (!last.empty()) {
+        const json c = json::parse(last);
+        paidLevel = c.at("level").get<int>();
+        paid = c.at("gone").get<std::set<int32_t>>();
+      }
     }
     Progress after = Saved();
     EXPECT_GE(after.level, before.level) << "a passed level is never lost";
@@ -196,6 +247,7 @@ TEST_F(CrashRecovery, KilledAtRandomMomentsTheGameResumesFromItsLastSaveAndTheBo
     ExpectFragFileReads();
   }
   EXPECT_GE(checked, kKills / 2) << "most restarts got as far as their level";
+  EXPECT_GE(soldChecks, 3) << "restarts came back to a level with frags already paid for";
   EXPECT_GE(Saved().level, 3) << "the kills spread over the first three levels";
 
   // Left alone, the bot finishes what is left of the first three levels.

@@ -1,15 +1,19 @@
 // A run started on a chosen level (--level N) plays that level without taking back a higher
-// saved level: passing it saves the next level only where that is further than the save.
+// saved level. A level below the saved one is a replay that leaves the saved game as it was
+// (level, stage, frag file); from the saved level on the run saves as usual, and a level above
+// it starts at its first stage.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "app/session.h"
+#include "engine/store/files.h"
 #include "engine/store/prefs.h"
 #include "engine/store/settings_store.h"
 #include "game/core/level_flow.h"
 #include "game/core/run_stats.h"
+#include "game/storage/frag_save.h"
 
 namespace junk::app {
 namespace {
@@ -33,11 +37,15 @@ TEST(ChosenLevelTest, TheChosenLevelIsPlayedAndTheSavedLevelNeverGoesDown) {
     SCOPED_TRACE("saved " + std::to_string(c.saved) + ", --level " + std::to_string(c.chosen));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    const std::string frags = dir + "/" + FragSaveLoad::kFileName;
     {
       SettingsStore store;
       ASSERT_TRUE(store.Open(dir + "/settings.db"));
       store.SetInt("level", c.saved);
+      if (c.chosen != c.saved) store.SetInt("LevelStage", 1);  // the saved level is half way through
     }
+    ASSERT_TRUE(Files::WriteAtomic(frags, "the saved level's frags"));
+    const bool replay = c.chosen < c.saved;
     Options o;
     o.headless = true;
     o.autoplay = true;
@@ -59,6 +67,11 @@ TEST(ChosenLevelTest, TheChosenLevelIsPlayedAndTheSavedLevelNeverGoesDown) {
     s.Quit();
     EXPECT_EQ(s.engine().Get<LevelFlow>().Level(), c.playingAfter);
     EXPECT_EQ(Prefs::GetInt("level", 0), c.storedAfter);
+    SettingsStore onDisk;
+    ASSERT_TRUE(onDisk.Open(dir + "/settings.db"));
+    EXPECT_EQ(onDisk.GetInt("level", 0), c.storedAfter);
+    EXPECT_EQ(onDisk.GetInt("LevelStage", -1), replay ? 1 : 0) << "the stage belongs to the saved level";
+    EXPECT_EQ(Files::ReadAll(frags).value_or("") == "the saved level's frags", replay);
   }
   fs::remove_all(dir);
 }

@@ -110,6 +110,7 @@ TEST_F(FlowTest, ALevelSavedInALaterStageEntersThatStageAndNotScraping) {
   MakeGame();
   ProbeStage* renovation = nullptr;
   extraLevelObjects = [&] { renovation = Make("RenovationStage")->AddComponent<ProbeStage>(); };
+  gm->flow().SetLevel(2);  // the stage belongs to the saved level: it is saved after it
   gm->SetLevelStage(LevelStage::Renovation);
   LoadLevel(2);
   ASSERT_NE(renovation, nullptr);
