@@ -21,7 +21,7 @@ void InstallGame(Engine& engine, const GameConfig& config) {
   engine.Get<GameAssets>().Load(config.contentDir);
   engine.Get<Strings>().Load(config.contentDir);
   engine.Get<GameStart>().level = config.startLevel;
-  if (!config.dataDir.empty()) FragSaveLoad::Open(config.dataDir);
+  if (!config.dataDir.empty() || config.dataReadOnly) FragSaveLoad::Open(config.dataDir, config.dataReadOnly);
   engine.Get<Analytics>().dataDir = config.dataDir;  // its remote configuration is read on the first frame
   if (config.fragScale > 1) engine.Get<prefabs::FragScale>().factor = config.fragScale;
   prefabs::RegisterLevelPrefabs(engine);
