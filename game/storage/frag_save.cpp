@@ -500,7 +500,11 @@ void LoadData() {
   r.Replace({});
   if (!Files::Exists(r.savePath)) return;
   std::string why;
-  std::optional<std::vector<FragSaveData>> records = ReadFile(r.savePath, &why);
+  std::optional<std::vector<FragSaveData>> records;
+  if (std::optional<std::string> bytes = Files::ReadAll(r.savePath, Files::kDefaultMaxBytes, &why)) {
+    if (std::optional<std::string> text = ObjectSerialiser::DecodeString(*bytes, &why))
+      records = JsonHelper::FromJson(*text, &why);
+  }
   if (records) {
     r.Replace(std::move(*records));
     return;
