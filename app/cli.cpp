@@ -196,8 +196,13 @@ Without a display (or with --headless) the game runs without a window.
   --help                display this help and exit
   --version             output version information and exit
 
-Exit status: 0 on success, 1 on a runtime failure, 2 on a bad command line,
-3 when progress could not be saved (the files keep the last good save).
+A data folder is used by one game at a time. One that can be read but not written is
+played from without saving; without any usable folder the game keeps its progress in
+memory only.
+
+Exit status: 0 on success, 1 on a runtime failure, 2 on a bad command line, 3 when
+another game is running on the data folder, 4 when progress could not be saved (the
+files keep the last good save).
 )";
 }
 

@@ -125,10 +125,30 @@ bool Session::Init(std::string& error) {
   engine_ = std::make_unique<Engine>(cfg);
   DataFolder::Result folder = DataFolder::Resolve(opts_.dataDir.value_or(""));
   dataDir_ = folder.path;
-  engine_->Get<Prefs>().Open(dataDir_ + "/settings.db");
+  progressKept_ = folder.keepsProgress();
+  if (folder.access == DataFolder::Access::ReadWrite) {
+    // Two games on one folder would overwrite each other's saves key by key.
+    folderLock_ = FolderLock::Acquire(dataDir_);
+    if (folderLock_.status() == FolderLock::Status::Busy) {
+      error = "the data folder '" + dataDir_ + "' is in use by another game" +
+              (folderLock_.holderPid() > 0 ? " (process " + std::to_string(folderLock_.holderPid()) + ")" : "") +
+              "; close that game first, or give this one another folder with --data-dir";
+      initExitStatus_ = kExitDataFolderInUse;
+      return false;
+    }
+    if (folderLock_.status() == FolderLock::Status::Failed)
+      Log::Warn("cannot lock the data folder ('", folderLock_.path(), "': ", folderLock_.error(),
+                "); another game started on this folder would not be noticed");
+  }
+  Prefs& prefs = engine_->Get<Prefs>();
+  if (folder.access == DataFolder::Access::ReadWrite)
+    prefs.Open(dataDir_ + "/settings.db");
+  else if (folder.access == DataFolder::Access::ReadOnly)
+    prefs.store().OpenReadOnly(dataDir_ + "/settings.db");
   GameConfig game;
   game.contentDir = opts_.contentDir;
   game.dataDir = dataDir_;
+  game.dataReadOnly = !progressKept_;
   game.startLevel = opts_.level;
   game.autoplay = opts_.autoplay;
   game.fragScale = opts_.fragScale;
@@ -251,7 +271,7 @@ int RunHeadless(const Options& opts) {
   std::string error;
   if (!session.Init(error)) {
     Log::Error(error);
-    return 1;
+    return session.initExitStatus();
   }
   const bool demo = opts.seconds == 0 && opts.levels == 0;
   if (demo) Log::Info("junkyard: headless run; stop it with Ctrl+C");

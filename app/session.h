@@ -9,8 +9,12 @@
 #include "app/cli.h"
 #include "app/frame_costs.h"
 #include "engine/core/engine.h"
+#include "engine/store/folder_lock.h"
 
 namespace junk::app {
+
+/// Exit status of a game refused because another game is running on its data folder.
+inline constexpr int kExitDataFolderInUse = 3;
 
 class Session {
  public:
@@ -18,12 +22,19 @@ class Session {
   ~Session();
 
   /// Sets up the data folder, the content and the main scene. False with `error` set when
-  /// the game cannot start at all.
+  /// the game cannot start at all; initExitStatus() then says how the process should exit.
+  /// A writable data folder is locked for as long as the session lives: a second session on
+  /// it, in this process or another, is refused.
   bool Init(std::string& error);
+  /// The exit status for a failed Init: kExitDataFolderInUse when the folder is in use, else 1.
+  int initExitStatus() const { return initExitStatus_; }
   Engine& engine() { return *engine_; }
   const Options& options() const { return opts_; }
-  /// The folder holding the saved progress.
+  /// The folder holding the saved progress; empty when no folder could be used.
   const std::string& dataDir() const { return dataDir_; }
+  /// False when this run's progress is not kept by design (a read-only or unusable data
+  /// folder): saves then stay in memory, which is not a failed write.
+  bool progressKept() const { return progressKept_; }
 
   /// Runs one frame and records its cost.
   void Step(float dt);
@@ -55,6 +66,9 @@ class Session {
  private:
   Options opts_;
   std::string dataDir_;
+  bool progressKept_ = false;
+  int initExitStatus_ = 1;
+  FolderLock folderLock_;  // declared before the engine: released after the engine's last save
   std::unique_ptr<Engine> engine_;
   std::chrono::steady_clock::time_point started_;
   FrameCosts frameCosts_;
@@ -68,7 +82,7 @@ class Session {
 };
 
 /// The exit status of a run whose progress could not all be saved.
-inline constexpr int kExitUnsaved = 3;
+inline constexpr int kExitUnsaved = 4;
 
 /// Installs the handlers of SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGUSR1 that ask the running
 /// session to stop and save, and ignores SIGPIPE and SIGXFSZ (a write then fails instead).

@@ -62,7 +62,7 @@ int RunWindowed(const Options& opts) {
     if (!session.Init(error)) {
       std::fprintf(stderr, "junkyard: %s\n", error.c_str());
       SDL_Quit();
-      return 1;
+      return session.initExitStatus();
     }
     Engine& engine = session.engine();
     if (opts.demo) {

@@ -31,8 +31,8 @@ void InstallGame(Engine& engine, const GameConfig& config) {
               ": it is played as a replay and nothing of this run is saved");
     engine.Get<Prefs>().store().Close();  // the values read stay, in memory only
     keys::LevelStage.Delete();             // the saved stage is the saved level's
-  } else if (!config.dataDir.empty()) {
-    FragSaveLoad::Open(config.dataDir);
+  } else if (!config.dataDir.empty() || config.dataReadOnly) {
+    FragSaveLoad::Open(config.dataDir, config.dataReadOnly);
   }
   engine.Get<Analytics>().dataDir = config.dataDir;  // its remote configuration is read on the first frame
   if (config.fragScale > 1) engine.Get<prefabs::FragScale>().factor = config.fragScale;

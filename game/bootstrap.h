@@ -9,6 +9,7 @@ namespace junk {
 struct GameConfig {
   std::string contentDir;  // folder with scenes/ and the tuning files
   std::string dataDir;     // folder with the saved progress
+  bool dataReadOnly = false;  // the saved progress is read, never written (not kept by design)
   int startLevel = 0;      // 0: begin on the road map
   bool autoplay = false;
   int fragScale = 1;       // each yard holds this many times its frags (crowded-yard benchmarks)

@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -20,15 +22,29 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
-// Creates the folder (and its parents); empty on success, else the reason.
-std::string MakeFolder(const std::string& path) {
+// Creates the folder (and its parents) and says how far it can be used; `why` gets the reason
+// when it cannot be written or used.
+DataFolder::Access MakeFolder(const std::string& path, std::string& why) {
   std::error_code ec;
   fs::create_directories(path, ec);
-  if (ec) return ec.message();
-  if (!fs::is_directory(path, ec)) return "exists and is not a folder";
-  // A folder we cannot write to is as good as none: saves would silently fail later.
-  if (::access(path.c_str(), W_OK | X_OK) != 0) return "not writable";
-  return "";
+  // A folder that already exists where its parent cannot be written reports an error here.
+  if (ec && !fs::is_directory(path)) {
+    why = "cannot be made (" + ec.message() + ")";
+    return DataFolder::Access::None;
+  }
+  if (!fs::is_directory(path, ec)) {
+    why = "exists and is not a folder";
+    return DataFolder::Access::None;
+  }
+  if (::access(path.c_str(), R_OK | X_OK) != 0) {
+    why = std::string("cannot be read (") + std::strerror(errno) + ")";
+    return DataFolder::Access::None;
+  }
+  if (::access(path.c_str(), W_OK) != 0) {
+    why = std::string("cannot be written (") + std::strerror(errno) + ")";
+    return DataFolder::Access::ReadOnly;
+  }
+  return DataFolder::Access::ReadWrite;
 }
 
 }  // namespace
@@ -45,24 +61,24 @@ DataFolder::Result DataFolder::Resolve(const std::string& override) {
     wanted = (fs::path(home) / ".local" / "share" / "junkyard").string();
   }
   if (wanted.empty()) {
+    r.access = Access::None;
     r.error = "neither --data-dir, XDG_DATA_HOME nor HOME is set";
-  } else if (std::string why = MakeFolder(wanted); !why.empty()) {
-    r.error = "cannot use the data folder '" + wanted + "': " + why;
   } else {
-    r.path = wanted;
-    return r;
+    std::string why;
+    r.access = MakeFolder(wanted, why);
+    if (r.access != Access::None) r.path = wanted;
+    if (!why.empty()) r.error = "the data folder '" + wanted + "' " + why;
   }
-  std::error_code ec;
-  fs::path tmp = fs::temp_directory_path(ec);
-  if (ec) tmp = "/tmp";
-  r.path = (tmp / ("junkyard-" + std::to_string(::getuid()))).string();
-  r.fallback = true;
-  if (std::string why = MakeFolder(r.path); !why.empty()) {
-    Log::Error(r.error, "; the temporary folder '", r.path, "' cannot be used either (", why,
-               "): progress will not be saved");
-    return r;
+  switch (r.access) {
+    case Access::ReadWrite:
+      break;
+    case Access::ReadOnly:
+      Log::Warn(r.error, ": the saved progress in it is played, but progress made in this run will not be kept");
+      break;
+    case Access::None:
+      Log::Error(r.error, ": the game starts fresh and its progress is kept in memory only, not after it ends");
+      break;
   }
-  Log::Error(r.error, "; saving to the temporary folder '", r.path, "' instead");
   return r;
 }
 

@@ -8,7 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/store/files.h"
@@ -75,6 +80,58 @@ void SettingsStore::OpenInMemory() {
   values_.clear();
   movedAside_.clear();
   writeFailureReported_ = false;
+  readOnly_ = false;
+}
+
+bool SettingsStore::OpenReadOnly(const std::string& path, int statementBudgetMs) {
+  OpenInMemory();
+  readOnly_ = true;
+  statementBudgetMs_ = std::max(0, statementBudgetMs);
+  std::string why;
+  if (ReadCopy(path, &why)) return true;
+  values_.clear();
+  Log::Error("the settings store '", path, "' cannot be read (", why,
+             "); it is left as it is and settings start fresh, in memory");
+  return false;
+}
+
+bool SettingsStore::ReadCopy(const std::string& path, std::string* failure) {
+  auto unusable = [&](const std::string& why) {
+    values_.clear();
+    *failure = why;
+    return false;
+  };
+  if (const std::string kind = Files::NotRegularKind(path); !kind.empty()) return unusable("it is " + kind);
+  if (!Files::Exists(path)) return true;
+  // The journal beside the file may hold the last writes of a game that was killed. Reading in
+  // place would make SQLite create files beside it, so the file and its journal are copied to
+  // a private folder and read there, where SQLite folds the journal into the copy.
+  std::error_code ec;
+  std::string folder = (std::filesystem::temp_directory_path(ec) / "junkyard-store-XXXXXX").string();
+  if (ec || !::mkdtemp(folder.data())) return unusable(std::string("no private temporary folder: ") + std::strerror(errno));
+  const std::string copy = folder + "/settings.db";
+  std::string problem;
+  bool copied = true;
+  for (const char* suffix : {"", "-wal"}) {
+    const std::string from = path + suffix;
+    if (*suffix && (!Files::Exists(from) || !Files::NotRegularKind(from).empty())) continue;
+    std::string why;
+    std::optional<std::string> bytes = Files::ReadAll(from, Files::kDefaultMaxBytes, &why);
+    std::ofstream out(copy + suffix, std::ios::binary);
+    if (bytes) out << *bytes;
+    out.flush();
+    if (!bytes || !out) {
+      problem = bytes ? "cannot copy it to '" + folder + "'" : why;
+      copied = false;
+      break;
+    }
+  }
+  OpenResult r = copied ? OpenFile(copy, 0, &problem) : OpenResult::Unusable;
+  CloseDb();
+  path_.clear();
+  std::filesystem::remove_all(folder, ec);
+  if (r != OpenResult::Ok) return unusable(problem);
+  return true;
 }
 
 bool SettingsStore::Open(const std::string& path, int busyTimeoutMs, int statementBudgetMs) {
@@ -104,8 +161,16 @@ bool SettingsStore::Open(const std::string& path, int busyTimeoutMs, int stateme
       if (r == OpenResult::Ok) return true;
     }
   }
-  Log::Error("the settings store '", path, "' cannot be used (", problem,
-             "); settings are kept in memory for this session only");
+  // A file that is there but cannot be written (a full disk, a read-only file) still holds the
+  // player's progress: it is read from a copy, and every write of the session counts as unsaved.
+  std::string unread;
+  if (r == OpenResult::Unusable && Files::Exists(path) && ReadCopy(path, &unread)) {
+    Log::Error("the settings store '", path, "' cannot be written (", problem,
+               "); the saved settings are read, but what changes in this session is not saved");
+  } else {
+    Log::Error("the settings store '", path, "' cannot be used (", problem,
+               "); settings are kept in memory for this session only");
+  }
   Lost(problem);
   return false;
 }

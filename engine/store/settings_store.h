@@ -39,6 +39,11 @@ class SettingsStore {
   /// store in memory. Something other than a regular file at `path` (a pipe, a device, a
   /// folder) is refused at once.
   bool Open(const std::string& path, int busyTimeoutMs = 2000, int statementBudgetMs = kStatementBudgetMs);
+  /// Reads the store file at `path` without changing anything in its folder (no journal, no
+  /// moved-aside copy, no new file): the store then lives in memory, and what is set is kept
+  /// for this session only. A missing file reads as an empty store. A damaged or unreadable
+  /// file is left as it is and gives an empty store with one log line; false then.
+  bool OpenReadOnly(const std::string& path, int statementBudgetMs = kStatementBudgetMs);
   /// A store that lives in memory only (tests, or before the data folder is known).
   void OpenInMemory();
   /// Closes the file; the store keeps working in memory until opened again.
@@ -47,6 +52,8 @@ class SettingsStore {
   const std::string& path() const { return path_; }
   /// True when writes go to a file.
   bool persistent() const { return db_ != nullptr && !path_.empty(); }
+  /// True after OpenReadOnly: writes stay in memory by design, which is not a failed save.
+  bool readOnly() const { return readOnly_; }
   /// Where a damaged file was moved by the last Open, empty if none was.
   const std::string& movedAsidePath() const { return movedAside_; }
 
@@ -93,6 +100,9 @@ class SettingsStore {
   bool WriteRow(const std::string& key);
   bool WipeRows();
   void ReportWriteFailure(const std::string& what);
+  /// Reads the values of the file at `path` (and its journal) from a private copy; false with
+  /// the reason in `failure`.
+  bool ReadCopy(const std::string& path, std::string* failure);
   /// The file could not be opened: from now on every write is counted as unsaved.
   void Lost(const std::string& why);
   /// Warns once per key that its stored value has another type than the read wants.
@@ -114,6 +124,7 @@ class SettingsStore {
   bool held_ = false;
   bool lost_ = false;
   std::string lastWriteError_;
+  bool readOnly_ = false;
 };
 
 }  // namespace junk

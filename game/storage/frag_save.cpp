@@ -31,6 +31,8 @@ struct FragRegistry : EngineSystem {
   using EngineSystem::EngineSystem;
   std::string savePath;
   ScopedConnection writer;  // the frag file's place in the save book's commits
+  bool readOnly = false;            // the frag file is read, never written
+  std::vector<FragSaveData> kept;   // read-only: what the last save would have written
   std::vector<FragSaveData> records;
   std::vector<uint32_t> next;  // per record: the next record with the same id
   std::unordered_map<int32_t, Chain> byId;
@@ -420,16 +422,48 @@ bool SaveObjectAt(std::string_view text, const std::string& filePath) {
 
 namespace FragSaveLoad {
 
-void Open(const std::string& dataDir) {
+namespace {
+std::optional<std::vector<FragSaveData>> ReadFile(const std::string& path, std::string* why) {
+  std::optional<std::string> bytes = Files::ReadAll(path, Files::kDefaultMaxBytes, why);
+  if (!bytes) return std::nullopt;
+  std::optional<std::string> text = ObjectSerialiser::DecodeString(*bytes, why);
+  if (!text) return std::nullopt;
+  return JsonHelper::FromJson(*text, why);
+}
+}  // namespace
+
+bool ReadOnly() { return Registry().readOnly; }
+
+void Open(const std::string& dataDir, bool readOnly) {
+  FragRegistry& reg = Registry();
+  reg.readOnly = readOnly;
+  reg.kept.clear();
+  reg.writer.Disconnect();
+  if (readOnly) {
+    // The file is read once; from then on the saves of this run go to `kept` instead.
+    reg.savePath.clear();
+    reg.Replace({});
+    if (dataDir.empty()) return;
+    const std::string path = dataDir + "/" + kFileName;
+    if (!Files::Exists(path)) return;
+    std::string why;
+    if (std::optional<std::vector<FragSaveData>> records = ReadFile(path, &why)) {
+      reg.kept = *records;
+      reg.Replace(std::move(*records));
+    } else {
+      Log::Warn("frag file '", path, "' is damaged (", why,
+                "); it is left as it is and frags start as the level lays them out");
+    }
+    return;
+  }
   if (dataDir.empty()) {
     // No folder to keep them in: a relative or root path would scatter saves around the disk.
-    Registry().savePath.clear();
+    reg.savePath.clear();
     Log::Warn("no data folder: the scraped frags of a level are not kept across runs");
     return;
   }
-  FragRegistry& r = Registry();
-  r.savePath = dataDir + "/" + kFileName;
-  r.writer = r.engine().Get<SaveBook>().AddFileWriter("the frag file", [] {
+  reg.savePath = dataDir + "/" + kFileName;
+  reg.writer = reg.engine().Get<SaveBook>().AddFileWriter("the frag file", [] {
     // Without a file there is nothing the store could get ahead of.
     return Registry().savePath.empty() || SaveData();
   });
@@ -456,12 +490,20 @@ void UpdateData(const FragSaveData& data) {
 
 bool SaveData() {
   FragRegistry& r = Registry();
+  if (r.readOnly) {
+    r.kept = r.records;
+    return true;
+  }
   if (r.savePath.empty()) return false;
   return ObjectSerialiser::SaveObjectAt(JsonHelper::ToJson(r.records), r.savePath);
 }
 
 void LoadData() {
   FragRegistry& r = Registry();
+  if (r.readOnly) {
+    r.Replace(r.kept);
+    return;
+  }
   if (r.savePath.empty()) return;
   r.Replace({});
   if (!Files::Exists(r.savePath)) return;

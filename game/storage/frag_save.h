@@ -41,9 +41,12 @@ inline constexpr const char* kFileName = "FragsData.json";
 
 /// Points the registry at `dataDir` + "/FragsData.json" and loads it (the registry's first
 /// use). Call once at start-up, before any level scene loads. An empty `dataDir` keeps the
-/// registry in memory only (logged).
-void Open(const std::string& dataDir);
-/// The frag file's path, empty before Open().
+/// registry in memory only (logged). With `readOnly` the file is read (a damaged one is left
+/// as it is) and never written: saves are kept in memory, where LoadData finds them again.
+void Open(const std::string& dataDir, bool readOnly = false);
+/// True when opened read-only: SaveData keeps the records in memory by design and succeeds.
+bool ReadOnly();
+/// The frag file's path, empty before Open() and when opened read-only (nothing is written).
 const std::string& SavePath();
 
 /// Appends `data`; an existing record with the same id is not checked for.

@@ -1,5 +1,5 @@
-// Data folder resolution: the flag wins, then XDG_DATA_HOME, then HOME; a folder that cannot
-// be made falls back to a temporary one with an error.
+// Data folder resolution: the flag wins, then XDG_DATA_HOME, then HOME; a folder that can
+// only be read is used read-only, and one that cannot be used at all leaves the run in memory.
 #include "engine/store/data_folder.h"
 
 #include <gtest/gtest.h>
@@ -53,27 +53,69 @@ TEST_F(DataFolderTest, PicksTheFirstSourceThatIsSetAndCreatesIt) {
     LogCapture log;
     DataFolder::Result r = DataFolder::Resolve(c.override);
     EXPECT_EQ(r.path, c.expected);
-    EXPECT_FALSE(r.fallback);
+    EXPECT_EQ(r.access, DataFolder::Access::ReadWrite);
     EXPECT_TRUE(std::filesystem::is_directory(c.expected));
     EXPECT_EQ(log.lines.size(), 0u) << log.All();
   }
 }
 
-TEST_F(DataFolderTest, AFolderThatCannotBeMadeFallsBackToATemporaryOne) {
+TEST_F(DataFolderTest, AFolderThatCannotBeMadeIsNotReplacedByAnySharedOne) {
   Write("file", "a regular file where the folder should be");
   Env(nullptr, nullptr);
   for (const std::string& wanted : {Path("file/sub"), Path("file"), std::string()}) {
     SCOPED_TRACE(wanted);
     LogCapture log;
     DataFolder::Result r = DataFolder::Resolve(wanted);
-    EXPECT_TRUE(r.fallback);
-    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(r.access, DataFolder::Access::None);
+    EXPECT_FALSE(r.keepsProgress());
+    EXPECT_EQ(r.path, "") << "the run keeps its progress in memory";
     if (!wanted.empty()) {
       EXPECT_NE(r.error.find(wanted), std::string::npos) << r.error;
     }
-    EXPECT_TRUE(std::filesystem::is_directory(r.path)) << r.path;
-    EXPECT_EQ(log.Count({r.error, r.path}), 1) << log.All();
+    EXPECT_EQ(log.Errors(), 1) << log.All();
+    EXPECT_EQ(log.Count({r.error, "memory"}), 1) << log.All();
   }
+}
+
+// Root ignores file modes, so the folders are tried from a child that runs as an ordinary user.
+TEST_F(DataFolderTest, AFolderThatCanBeReadButNotWrittenIsUsedReadOnly) {
+  std::filesystem::permissions(dir, std::filesystem::perms(0755));
+  for (const char* name : {"readonly", "private", "readonly-parent"}) std::filesystem::create_directory(Path(name));
+  std::filesystem::permissions(Path("readonly"), std::filesystem::perms(0555));
+  std::filesystem::permissions(Path("readonly-parent"), std::filesystem::perms(0555));
+  std::filesystem::permissions(Path("private"), std::filesystem::perms(0700));
+  if (::geteuid() != 0) {
+    // Run by an ordinary user the folders are the test's own: only no mode at all keeps it out.
+    std::filesystem::permissions(Path("private"), std::filesystem::perms(0000));
+  }
+  struct Case {
+    const char* name;
+    std::string wanted;
+    DataFolder::Access access;
+    const char* says;
+  } cases[] = {
+      {"read-only folder", Path("readonly"), DataFolder::Access::ReadOnly, "will not be kept"},
+      {"folder it cannot read", Path("private"), DataFolder::Access::None, "memory"},
+      {"cannot be made under a read-only parent", Path("readonly-parent/junkyard"), DataFolder::Access::None, "memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<std::string> answer = RunAsNobody([&]() -> std::string {
+      LogCapture log;
+      DataFolder::Result r = DataFolder::Resolve(c.wanted);
+      std::string wrong;
+      if (r.access != c.access) wrong += "access " + std::to_string(static_cast<int>(r.access)) + "; ";
+      if (r.keepsProgress()) wrong += "claims to keep progress; ";
+      if (r.access == DataFolder::Access::ReadOnly && r.path != c.wanted) wrong += "path '" + r.path + "'; ";
+      if (r.access == DataFolder::Access::None && !r.path.empty()) wrong += "path '" + r.path + "'; ";
+      if (log.lines.size() != 1 || log.Count({c.wanted, c.says}) != 1) wrong += "log: " + log.All();
+      return wrong;
+    });
+    if (!answer) GTEST_SKIP() << "cannot drop root privileges to try folder modes";
+    EXPECT_EQ(*answer, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("readonly-parent/junkyard")));
+  std::filesystem::permissions(Path("private"), std::filesystem::perms(0700));
 }
 
 }  // namespace

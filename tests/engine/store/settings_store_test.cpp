@@ -504,3 +504,123 @@ TEST_F(SettingsStoreTest, PrefsReachTheCurrentEnginesStore) {
 
 }  // namespace
 }  // namespace junk::test
+
+// Read-only use ------------------------------------------------------------------------------
+
+namespace junk::test {
+namespace {
+
+class ReadOnlyStoreTest : public SettingsStoreTest {
+ public:
+  // A store left as a killed game leaves it: its last writes only in the journal.
+  void LeaveStoreOfAKilledGame() {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Store s;
+      if (!s.Open(db())) ::_exit(3);
+      s.SetInt("level", 6);
+      s.SetFloat("Game.Currency.Money", 57.5f);
+      s.SetString("Skin.Avatar.Head", "h3");
+      ::raise(SIGKILL);
+      ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(std::filesystem::exists(db() + "-wal"));
+  }
+};
+
+TEST_F(ReadOnlyStoreTest, ReadsEverythingIncludingTheJournalAndChangesNothing) {
+  LeaveStoreOfAKilledGame();
+  const auto before = FolderSnapshot(dir);
+  LogCapture log;
+  Store s;
+  ASSERT_TRUE(s.OpenReadOnly(db()));
+  EXPECT_TRUE(s.readOnly());
+  EXPECT_FALSE(s.persistent());
+  EXPECT_EQ(s.GetInt("level", 1), 6);
+  EXPECT_FLOAT_EQ(s.GetFloat("Game.Currency.Money"), 57.5f);
+  EXPECT_EQ(s.GetString("Skin.Avatar.Head"), "h3");
+
+  // Play goes on in memory, and that is not a failed save.
+  s.SetInt("level", 7);
+  s.DeleteKey("Skin.Avatar.Head");
+  s.DeleteAll();
+  s.SetInt("level", 8);
+  EXPECT_EQ(s.GetInt("level", 1), 8);
+  EXPECT_EQ(s.unsavedCount(), 0u);
+  EXPECT_TRUE(s.Flush());
+  s.Close();
+  EXPECT_EQ(log.lines.size(), 0u) << log.All();
+  EXPECT_EQ(FolderSnapshot(dir), before) << "no journal, no shared memory file, no new file";
+
+  Store again;
+  ASSERT_TRUE(again.Open(db()));
+  EXPECT_EQ(again.GetInt("level", 1), 6) << "the file still holds what the killed game wrote";
+  EXPECT_FALSE(again.readOnly()) << "an ordinary open is not read-only";
+}
+
+TEST_F(ReadOnlyStoreTest, WhatCannotBeReadIsLeftAsItIsAndTheStoreStartsEmpty) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    bool ok;
+  } cases[] = {
+      {"no store yet", [] {}, true},
+      {"garbage", [this] { Write("settings.db", std::string(4096, '\x5a')); }, false},
+      {"a folder in its place", [this] { std::filesystem::create_directory(db()); }, false},
+      {"a named pipe in its place", [this] { ::mkfifo(db().c_str(), 0644); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(db());
+    c.make();
+    const auto before = FolderSnapshot(dir);
+    LogCapture log;
+    Store s;
+    EXPECT_EQ(s.OpenReadOnly(db()), c.ok);
+    EXPECT_TRUE(s.readOnly());
+    EXPECT_TRUE(s.Keys().empty());
+    EXPECT_EQ(log.Errors(), c.ok ? 0 : 1) << log.All();
+    if (!c.ok) {
+      EXPECT_EQ(log.Count({db(), "left as it is"}), 1) << log.All();
+    }
+    s.SetInt("level", 2);
+    EXPECT_EQ(s.GetInt("level", 1), 2);
+    EXPECT_EQ(FolderSnapshot(dir), before) << "nothing moved aside, nothing made";
+  }
+}
+
+TEST_F(ReadOnlyStoreTest, AStoreFileThatCannotBeWrittenShowsItsValuesAndCountsWhatIsNotSaved) {
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(db()));
+    s.SetInt("level", 6);
+    s.SetFloat("Game.Currency.Money", 57.5f);
+  }
+  ASSERT_EQ(::chmod(db().c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  const std::optional<std::string> answer = RunAsNobody([this]() -> std::string {
+    LogCapture log;
+    Store s;
+    s.Open(db());
+    std::string wrong;
+    if (s.GetInt("level", 1) != 6 || s.GetFloat("Game.Currency.Money") != 57.5f) wrong += "the saved values are hidden; ";
+    s.SetInt("level", 7);
+    if (s.GetInt("level", 1) != 7) wrong += "the session does not go on; ";
+    if (s.unsavedCount() != 1) wrong += "the write that was not saved is not counted; ";
+    if (s.readOnly()) wrong += "a failed write is taken for a read-only folder; ";
+    if (log.Errors() != 1 || log.Count({db()}) != 1) wrong += "the log says: " + log.All();
+    return wrong;
+  });
+  if (!answer) GTEST_SKIP() << "cannot drop root to test file modes";
+  EXPECT_EQ(*answer, "");
+  Store again;
+  ASSERT_TRUE(again.OpenReadOnly(db()));
+  EXPECT_EQ(again.GetInt("level", 1), 6);
+}
+
+}  // namespace
+}  // namespace junk::test
