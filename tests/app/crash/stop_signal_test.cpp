@@ -78,11 +78,12 @@ class StopSignal : public testing::Test {
     }
     return status;
   }
-  static double ReportMoney(const std::string& data) {
+  static double ReportField(const std::string& data, const char* field) {
     std::ifstream in(data + "/report.json");
     if (!in) return -1;
-    return nlohmann::json::parse(in).at("money").get<double>();
+    return nlohmann::json::parse(in).at(field).get<double>();
   }
+  static double ReportMoney(const std::string& data) { return ReportField(data, "money"); }
   static double StoredMoney(const std::string& data) {
     SettingsStore store;
     EXPECT_TRUE(store.Open(data + "/settings.db"));
@@ -93,13 +94,15 @@ class StopSignal : public testing::Test {
   pid_t child = -1;
 };
 
-/// Reads progress lines until one shows money earned; false at the end of the output.
-bool ReadUntilMoney(FILE* out, double& money) {
+/// Reads progress lines until one shows money earned; false at the end of the output. `at`
+/// receives the line's game time.
+bool ReadUntilMoney(FILE* out, double& money, double* at = nullptr) {
   char line[512];
   while (std::fgets(line, sizeof line, out)) {
     const char* m = std::strstr(line, " money=");
     if (m && std::atof(m + 7) > 0) {
       money = std::atof(m + 7);
+      if (at) *at = std::strncmp(line, "t=", 2) == 0 ? std::atof(line + 2) : 0;
       return true;
     }
   }
@@ -117,8 +120,8 @@ TEST_F(StopSignal, EachStopSignalEndsTheRunWithItsMoneySaved) {
     const std::string data = dir + "/" + c.name;
     FILE* out = fdopen(StartRun(data, false), "r");
     ASSERT_NE(out, nullptr);
-    double seen = 0;
-    const bool earned = ReadUntilMoney(out, seen);
+    double seen = 0, seenAt = 0;
+    const bool earned = ReadUntilMoney(out, seen, &seenAt);
     kill(child, c.sig);
     while (std::fgetc(out) != EOF) {
     }
@@ -127,8 +130,9 @@ TEST_F(StopSignal, EachStopSignalEndsTheRunWithItsMoneySaved) {
     ASSERT_TRUE(earned) << "the run ended before it earned money";
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The bot may have spent some of what the line showed before the signal came.
+    EXPECT_GE(ReportField(data, "simulated_seconds"), seenAt) << "the report is written on the way out";
     const double reported = ReportMoney(data);
-    EXPECT_GE(reported, seen) << "the report is written on the way out";
     EXPECT_NEAR(StoredMoney(data), reported, 0.01) << "the money of the run is in the store";
   }
 }
