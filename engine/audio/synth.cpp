@@ -173,7 +173,7 @@ float BandPass::Process(float x) {
   low_ += f_ * band_;
   const float high = x - low_ - damp_ * band_;
   band_ += f_ * high;
-  return band_;
+  return band_ * damp_;  // unity gain at the centre, whatever the resonance
 }
 
 SoundBuffer Render(double seconds, const std::function<float(double t)>& sample, int sampleRate) {

@@ -95,7 +95,8 @@ class HighPass {
   float a_ = 0, x1_ = 0, y_ = 0;
 };
 
-/// State-variable band-pass filter with resonance `q` (about 0.7 broad, 10 narrow and ringing).
+/// State-variable band-pass filter with resonance `q` (about 0.7 broad, 10 narrow and ringing),
+/// scaled to pass its centre frequency at unity gain.
 class BandPass {
  public:
   BandPass(double centreHz, double q, int sampleRate = kSampleRate) { Set(centreHz, q, sampleRate); }

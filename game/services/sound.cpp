@@ -26,7 +26,7 @@ bool Sound::PlayMoment(SoundMoment moment) {
   if (i >= ids_.size()) return false;
   FollowSwitch();
   if (!engine().Get<Audio>().Play(ids_[i])) return false;
-  if (RunStats* stats = engine().Find<RunStats>()) ++stats->soundsPlayed;
+  ++engine().Get<RunStats>().soundsPlayed;
   return true;
 }
 

@@ -202,8 +202,8 @@ SoundBuffer RoadMapSound(double s) { return EngineSound(s, 70, 82, 0.4, 67); }
 const std::array<MomentSound, static_cast<size_t>(SoundMoment::Count)>& MomentSounds() {
   //                   moment                     name          length  recipe        vol  vol+- pitch+- voices gap
   static const std::array<MomentSound, static_cast<size_t>(SoundMoment::Count)> table = {{
-      {SoundMoment::Scrape, Def("scrape", 0.12f, ScrapeSound, 0.45f, 0.15f, 0.12f, 3, 0.05f)},
-      {SoundMoment::FragLanded, Def("frag_land", 0.09f, LandSound, 0.4f, 0.1f, 0.1f, 2, 0.06f)},
+      {SoundMoment::Scrape, Def("scrape", 0.12f, ScrapeSound, 0.4f, 0.15f, 0.12f, 3, 0.05f)},
+      {SoundMoment::FragLanded, Def("frag_land", 0.09f, LandSound, 0.35f, 0.1f, 0.1f, 2, 0.06f)},
       {SoundMoment::Coin, Def("coin", 0.25f, CoinSound, 0.45f, 0.1f, 0.05f, 2, 0.07f)},
       {SoundMoment::Sale, Def("sale", 0.35f, SaleSound, 0.45f, 0.1f, 0.04f, 2, 0.15f)},
       {SoundMoment::Upgrade, Def("upgrade", 0.6f, UpgradeSound, 0.7f, 0.f, 0.f, 1, 0.2f)},
