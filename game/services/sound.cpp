@@ -7,10 +7,9 @@
 
 namespace junk {
 
-Sound::Sound(Engine& e) : EngineSystem(e) {
-  Audio& audio = e.Get<Audio>();
-  for (const MomentSound& m : MomentSounds()) ids_[static_cast<size_t>(m.moment)] = audio.Define(m.effect);
-  audio.SetMusic(GameMusic());
+Sound::Sound(Engine& e) : EngineSystem(e), audio_(e.Get<Audio>()) {
+  for (const MomentSound& m : MomentSounds()) ids_[static_cast<size_t>(m.moment)] = audio_.Define(m.effect);
+  audio_.SetMusic(GameMusic());
   buttonConn_ = e.Get<EventSystem>().buttonClicked.Subscribe([this] { PlayMoment(SoundMoment::ButtonTap); });
   exitConn_ = e.Get<LevelFlow>().StagesDone.Subscribe([this] { PlayMoment(SoundMoment::ExitOpened); });
   FollowSwitch();
@@ -25,17 +24,16 @@ bool Sound::PlayMoment(SoundMoment moment) {
   const size_t i = static_cast<size_t>(moment);
   if (i >= ids_.size()) return false;
   FollowSwitch();
-  if (!engine().Get<Audio>().Play(ids_[i])) return false;
+  if (!audio_.Play(ids_[i])) return false;
   ++engine().Get<RunStats>().soundsPlayed;
   return true;
 }
 
 void Sound::FollowSwitch() {
   on_ = keys::SettingsSound.Get() != 0;
-  Audio& audio = engine().Get<Audio>();
-  audio.SetMuted(!on_);
+  audio_.SetMuted(!on_);
   // The music plays from the first frame on; muting holds it, so it goes on where it was.
-  audio.StartMusic();
+  audio_.StartMusic();
 }
 
 void Sound::Update() { FollowSwitch(); }

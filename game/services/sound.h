@@ -63,6 +63,7 @@ class Sound : public EngineSystem {
  private:
   bool PlayMoment(SoundMoment moment);
 
+  Audio& audio_;  // lives as long as the engine; never touched while the engine tears down
   std::array<int, static_cast<size_t>(SoundMoment::Count)> ids_{};
   ScopedConnection buttonConn_;
   ScopedConnection exitConn_;
