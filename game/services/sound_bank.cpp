@@ -118,6 +118,7 @@ SoundBuffer EngineSound(double seconds, double fromHz, double toHz, double fade,
   Noise noise(seed);
   LowPass low(420);
   LowPass rumble(160);
+  HighPass dc(30);  // the narrow pulse leans below zero
   double phase = 0;
   return Finish(Render(seconds, [&](double t) {
     const double x = t / seconds;
@@ -127,7 +128,7 @@ SoundBuffer EngineSound(double seconds, double fromHz, double toHz, double fade,
     const float body = low.Process(Saw(phase) * 0.8f + Pulse(phase * 0.5, 0.3f) * 0.3f);
     const float grit = rumble.Process(noise.Next()) * 1.5f;
     const double env = std::min({1.0, t / fade, (seconds - t) / fade});
-    return (body + grit) * wobble * static_cast<float>(std::max(0.0, env));
+    return dc.Process((body + grit) * wobble) * static_cast<float>(std::max(0.0, env));
   }));
 }
 

@@ -30,10 +30,10 @@ TEST(SoundReportTest, AHeadlessRunOpensNoDeviceAndReportsTheSoundsItWouldHavePla
   Session session(opts);
   std::string error;
   ASSERT_TRUE(session.Init(error)) << error;
-  // Until the first sale, then a few seconds more for its coins to be picked up.
-  for (int i = 0; i < 60 * 60 && session.engine().Get<RunStats>().fragsSold == 0; ++i) session.Step(1.f / 60.f);
-  for (int i = 0; i < 60 * 5; ++i) session.Step(1.f / 60.f);
+  // Until the first coin of the first sale is picked up.
   Audio& audio = session.engine().Get<Audio>();
+  const int coin = audio.IdOf(MomentSounds()[static_cast<size_t>(SoundMoment::Coin)].effect.name);
+  for (int i = 0; i < 60 * 60 && audio.playedCount(coin) == 0; ++i) session.Step(1.f / 60.f);
   for (SoundMoment m : {SoundMoment::Scrape, SoundMoment::FragLanded, SoundMoment::Sale, SoundMoment::Coin}) {
     const std::string& name = MomentSounds()[static_cast<size_t>(m)].effect.name;
     EXPECT_GT(audio.playedCount(audio.IdOf(name)), 0) << name << " is heard in the first minutes of play";

@@ -39,7 +39,12 @@ TEST(SoundBankTest, EveryEffectAndTheMusicSoundForTheirLengthWithinFullScale) {
     EXPECT_LE(s.buffer->Peak(), 0.5f) << "headroom for several voices";
     EXPECT_GT(s.buffer->Peak(), 0.1f) << "not silent";
     EXPECT_GT(s.buffer->Rms(), 0.01f) << "more than a click";
-    for (float v : s.buffer->samples) ASSERT_TRUE(std::isfinite(v));
+    double sum = 0;
+    for (float v : s.buffer->samples) {
+      ASSERT_TRUE(std::isfinite(v));
+      sum += v;
+    }
+    EXPECT_LT(std::fabs(sum / static_cast<double>(s.buffer->samples.size())), 0.01) << "no offset from zero eating headroom";
   }
   const synth::SoundBuffer& music = *all.back().buffer;
   EXPECT_LT(std::fabs(music.samples.back() - music.samples.front()), 0.05f) << "the loop runs into its start without a click";
