@@ -1,8 +1,12 @@
 // Sound costs: what the game's start-up pays to synthesise every effect and the music loop
-// (uncached), and what one effect request costs while scraping asks for far more than the
-// voice limits let through (the common, rejected path).
+// (uncached), what handing them to the mixer costs on top (the pitch copies and the device's
+// format; SDL's dummy driver stands in for a sound card), and what one effect request costs
+// while scraping asks for far more than the voice limits let through (the common, rejected path).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
+#include "engine/audio/sdl/mixer_audio.h"
 #include "game/services/sound.h"
 
 namespace junk {
@@ -17,6 +21,20 @@ void BM_SynthesiseEverySound(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SynthesiseEverySound)->Unit(benchmark::kMillisecond);
+
+void BM_InstallTheMixerWithTheGameSounds(benchmark::State& state) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  for (auto _ : state) {
+    Engine engine;
+    engine.Get<Sound>();
+    if (!audio_sdl::InstallMixer(engine.Get<Audio>())) {
+      state.SkipWithError("no sound device");
+      break;
+    }
+    engine.Get<Audio>().SetBackend(nullptr);
+  }
+}
+BENCHMARK(BM_InstallTheMixerWithTheGameSounds)->Unit(benchmark::kMillisecond);
 
 void BM_ScrapeRequestsInABurst(benchmark::State& state) {
   Engine engine;
