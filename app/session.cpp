@@ -250,6 +250,7 @@ bool Session::WriteReport() const {
       {"money", s ? s->money : 0.0},
       {"gems", s ? s->gems : 0.0},
       {"upgrades_bought", s ? s->upgradesBought : 0},
+      {"sounds_played", s ? s->soundsPlayed : 0},
       {"seed", opts_.seed},
   };
   const fs::path target = ReportTarget(opts_.report);

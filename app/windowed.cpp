@@ -12,6 +12,7 @@
 
 #include "app/sdl_input.h"
 #include "app/session.h"
+#include "engine/audio/sdl/mixer_audio.h"
 #include "engine/core/log.h"
 #include "engine/render/render_demo.h"
 #include "engine/render/renderer.h"
@@ -102,6 +103,8 @@ int RunWindowed(const Options& opts) {
     input.SetWindow(renderer.window());
     auto& renderSystem = engine.Get<render::RenderSystem>();
     renderSystem.SetRenderer(&renderer);
+    // A screenshot is silent; a played window opens the sound device (or says once why not).
+    if (!shooting) audio_sdl::InstallMixer(engine.Get<Audio>());
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -152,6 +155,7 @@ int RunWindowed(const Options& opts) {
     }
     renderSystem.SetRenderer(nullptr);
     session.Quit();
+    engine.Get<Audio>().SetBackend(nullptr);  // the device closes before SDL does
     if (!session.WriteReport()) status = status ? status : 1;
     if (!session.ReportUnsaved()) status = kExitUnsaved;
   }

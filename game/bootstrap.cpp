@@ -14,6 +14,7 @@
 #include "game/prefabs/main_prefabs.h"
 #include "game/prefabs/road_map_prefabs.h"
 #include "game/services/analytics.h"
+#include "game/services/sound.h"
 #include "game/storage/frag_save.h"
 
 namespace junk {
@@ -35,6 +36,7 @@ void InstallGame(Engine& engine, const GameConfig& config) {
     FragSaveLoad::Open(config.dataDir, config.dataReadOnly);
   }
   engine.Get<Analytics>().dataDir = config.dataDir;  // its remote configuration is read on the first frame
+  engine.Get<Sound>();
   if (config.fragScale > 1) engine.Get<prefabs::FragScale>().factor = config.fragScale;
   prefabs::RegisterLevelPrefabs(engine);
   prefabs::RegisterMainPrefabs(engine);

@@ -117,6 +117,9 @@ class EventSystem : public EngineSystem {
   /// The current engine's event system (created on first use).
   static EventSystem& Current();
 
+  /// Raised after the onClick handlers of any Button, for feedback every button shares (the tap sound).
+  Event<> buttonClicked;
+
  private:
   struct Pointer {
     int id = 0;

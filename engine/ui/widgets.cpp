@@ -62,6 +62,7 @@ void Selectable::OnPointerUp(PointerEventData&) {
 void Button::OnPointerClick(PointerEventData&) {
   if (!IsInteractable()) return;
   onClick();
+  if (EventSystem* events = engine().Find<EventSystem>()) events->buttonClicked();
 }
 
 // Slider --------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "game/scraping/scrape.h"
 #include "game/services/ads.h"
 #include "game/services/haptic.h"
+#include "game/services/sound.h"
 #include "game/storage/frag_save.h"
 #include "game/storage/frag_storage.h"
 #include "game/ui/ui.h"
@@ -169,6 +170,7 @@ void GameManager::MaxPower() {
 
 void GameManager::Scrape_OnScrapeFrag(Frag* /*frag*/) {
   ++engine().Get<RunStats>().fragsScraped;
+  Sound::Play(SoundMoment::Scrape);
   Haptic::HapticWithInterval(HapticFeedback::Light, 0.1f);
 }
 

@@ -11,6 +11,7 @@ struct RunStats : EngineSystem {
   long long fragsScraped = 0;
   long long fragsSold = 0;
   long long upgradesBought = 0;
+  long long soundsPlayed = 0;  // effects heard, or that would have been in a silent run
   double money = 0;
   double gems = 0;
 };

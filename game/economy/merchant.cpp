@@ -16,6 +16,7 @@
 #include "game/economy/merchant_storage.h"
 #include "game/economy/money3d.h"
 #include "game/player/camera_controller.h"
+#include "game/services/sound.h"
 #include "game/storage/frag.h"
 #include "game/storage/frag_save.h"
 #include "game/storage/trunk.h"
@@ -117,6 +118,7 @@ void Merchant::OnEachDropAnimEnded(Frag* frag) {
   engine().Destroy(&frag->gameObject());
   FragSaveLoad::UpdateData(frag->CreateData(FragSaveState::delete_));
   if (RunStats* stats = engine().Find<RunStats>()) ++stats->fragsSold;
+  Sound::Play(SoundMoment::Sale);
   MoneySpown();
 }
 

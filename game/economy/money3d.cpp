@@ -7,6 +7,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/wallet.h"
 #include "game/economy/money_collect_text.h"
+#include "game/services/sound.h"
 
 namespace junk {
 
@@ -42,6 +43,7 @@ Routine Money3D::OnTaken(Ref<GameObject> player) {
   float t = 0;
   const Vec3 start = transform().position();
   engine().Get<Wallet>().UpdateMoney(price, false);
+  Sound::Play(SoundMoment::Coin);
   if (MoneyCollectText* label = MoneyCollectText::Instance()) label->OnMoneyTake(price, start);
   Vec3 target = start;
   while (t < 0.9f) {

@@ -10,6 +10,7 @@
 #include "game/core/wallet.h"
 #include "game/services/ads.h"
 #include "game/services/analytics.h"
+#include "game/services/sound.h"
 #include "game/ui/ui.h"
 
 namespace junk {
@@ -71,6 +72,7 @@ void UpgradeShop::CheskEnoughMoneyToUpgrade() {
 void UpgradeShop::Bought(UpgradeItem& item) {
   item.Upgrade();
   ++engine().Get<RunStats>().upgradesBought;
+  Sound::Play(SoundMoment::Upgrade);
   OnUpgrade(item);
 }
 

@@ -19,6 +19,7 @@
 #include "engine/ui/canvas.h"
 #include "game/levels/level_loader.h"
 #include "game/player/camera_controller.h"
+#include "game/services/sound.h"
 
 namespace junk {
 
@@ -192,6 +193,7 @@ Routine RM_Car::_DriveToNextLevel(Ref<RM_LevelPoint> target) {
     co_return;
   }
 
+  Sound::Play(SoundMoment::RoadMapDrive);
   Vec3 look = curve->PointAt(1);
   Vec3 move = look;
   float t = 0;

@@ -11,6 +11,7 @@
 #include "game/core/level_flow.h"
 #include "game/core/pointer_arrows.h"
 #include "game/player/camera_controller.h"
+#include "game/services/sound.h"
 
 namespace junk {
 
@@ -158,6 +159,7 @@ Routine Truck::ShowCarRoutine(bool showBeack) {
 
 void Truck::DriveToNextLevel() {
   SetSmokeRate(kSmokeOn);
+  Sound::Play(SoundMoment::TruckLeaving);
   ActivateView(carShowCamera.Get(), true);
   Ref<Truck> self = this;
   Tweens::DelayedCall(0.5f, [self] {

@@ -5,6 +5,7 @@
 #include "game/core/actor_control.h"
 #include "game/core/pointer_arrows.h"
 #include "game/core/layers.h"
+#include "game/services/sound.h"
 #include "game/storage/frag.h"
 
 namespace junk {
@@ -113,6 +114,7 @@ Routine Trunk::AllFragsSendRoutine(FragStorage* storage, ItemSendType sendType) 
 }
 
 void Trunk::OnEachDropAnimEnded(Frag* frag) {
+  if (frag && frag->transform().parent() == Container()) Sound::Play(SoundMoment::FragLanded);  // not a frag landing at the merchant
   if (!frag || !frag->WillRemoved()) return;
   // A frag of a car that gives no money vanishes as it lands.
   RemoveFrag(frag);
