@@ -841,7 +841,9 @@ Collider* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex) cons
 namespace {
 /// Still in play: enabled, on an active object, not being destroyed (a disabled collider waiting for
 /// its removal is not enabled either).
-bool Live(const Collider& c) { return c.isActiveAndEnabled(); }
+// A collider whose object is being destroyed hears nothing more; in an engine's teardown that
+// is every collider, so no exit reaches a game that is half gone.
+bool Live(const Collider& c) { return c.isActiveAndEnabled() && !c.gameObject().IsDestroying(); }
 enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
 }  // namespace
 

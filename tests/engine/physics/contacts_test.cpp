@@ -236,6 +236,21 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingWhileTouching,
                                            Leaving{"ObjectDestroyed", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhysicsTest, AnEngineTearingDownDeliversNoExits) {
+  GameObject* zone = Trigger("zone", {0, 0, 0}, {4, 4, 4});
+  GameObject* frag = Make("frag");
+  frag->AddComponent<SphereCollider>()->setRadius(0.3f);
+  Body(frag, true);
+  Listen(zone);
+  Listen(frag);
+  Steps(2);
+  ASSERT_EQ(Count("zone.TriggerEnter(frag)"), 1);
+  // Handlers of an exit would reach a game that is half gone (its managers already destroyed).
+  engine.reset();
+  EXPECT_EQ(Count("zone.TriggerExit(frag)"), 0);
+  EXPECT_EQ(Count("frag.TriggerExit(zone)"), 0);
+}
+
 TEST_F(PhysicsTest, ReenabledColliderEntersAgain) {
   GameObject* zone = Trigger("zone", {0, 0, 0}, {4, 4, 4});
   GameObject* frag = Make("frag");
