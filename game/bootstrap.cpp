@@ -76,21 +76,21 @@ std::string CheckContentScene(Scene& scene) {
 }
 
 std::string CheckStartContent(Engine& engine, const GameConfig& config) {
+  const std::string list = ContentScenes::ScenePath(config.contentDir, "list");
   // Every run goes over the road map (a chosen level only skips its first visit).
   const std::string roadMap = LevelLoader::RoadMapSceneName;
   if (engine.scenes().IndexOf(roadMap) < 0)
-    return ContentScenes::ScenePath(config.contentDir, "list") + ": the road map \"" + roadMap +
-           "\" is not listed; the run cannot start without it";
-  std::string error;
-  if (!ContentScenes::ReadSceneFile(ContentScenes::ScenePath(config.contentDir, roadMap), &error))
-    return error + "; the run cannot start without its road map";
-
-  // The first yard is built once, in an engine of its own, exactly as the run will build it:
-  // what its prefabs refuse counts, and nothing of it touches this run's state.
+    return list + ": the road map \"" + roadMap + "\" is not listed; the run cannot start without it";
   const int level = config.startLevel > 0 ? config.startLevel : engine.Get<LevelFlow>().Level();
   std::string yard = "Level_" + std::to_string(level);
   if (engine.scenes().IndexOf(yard) < 0) yard = "Level_" + std::to_string(LevelLoader::CycleSceneNumber(level));
-  std::vector<std::pair<LogLevel, std::string>> lines;  // the build's own lines, shown only if it fails
+  if (engine.scenes().IndexOf(yard) < 0)
+    return list + ": the first yard \"" + yard + "\" is not listed; the run cannot start without it";
+
+  // The road map and the first yard are built once, in an engine of their own, exactly as the
+  // run will build them (nothing in them runs a frame there): what their prefabs refuse counts,
+  // and nothing of it touches this run's state.
+  std::vector<std::pair<LogLevel, std::string>> lines;  // the builds' own lines, shown only on failure
   Log::Sink old = Log::SetSink([&lines](LogLevel l, const std::string& line) { lines.emplace_back(l, line); });
   std::string why;
   {
@@ -98,20 +98,21 @@ std::string CheckStartContent(Engine& engine, const GameConfig& config) {
     GameConfig alone;
     alone.contentDir = config.contentDir;
     InstallGame(trial, alone);
-    if (trial.scenes().IndexOf(yard) < 0) {
-      why = ContentScenes::ScenePath(config.contentDir, "list") + ": the first yard \"" + yard + "\" is not listed";
-    } else {
-      Scene* s = trial.scenes().LoadScene(yard, LoadSceneMode::Single);
-      why = ContentScenes::LoadFailure(trial, yard);
-      if (why.empty() && !s) why = ContentScenes::ScenePath(config.contentDir, yard) + ": could not be loaded";
-    }
+    auto fails = [&](const std::string& name, const std::string& without) {
+      Scene* s = trial.scenes().LoadScene(name, LoadSceneMode::Single);
+      why = ContentScenes::LoadFailure(trial, name);
+      if (why.empty() && !s) why = ContentScenes::ScenePath(config.contentDir, name) + ": could not be loaded";
+      if (!why.empty()) why += "; the run cannot start without " + without;
+      return !why.empty();
+    };
+    fails(roadMap, "its road map") || fails(yard, "its first yard (level " + std::to_string(level) + ")");
   }
   Log::SetSink(old);
   if (why.empty()) return "";
   // The lines that explain it (a refused junk car, a bad entry) come before the verdict.
   for (const auto& [l, line] : lines)
-    if (l >= LogLevel::Warning && line != why) Log::Write(l, line);
-  return why + "; the run cannot start without its first yard (level " + std::to_string(level) + ")";
+    if (l >= LogLevel::Warning && why.rfind(line, 0) != 0) Log::Write(l, line);
+  return why;
 }
 
 std::string ContentFault(Engine& engine) {

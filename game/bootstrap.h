@@ -19,9 +19,10 @@ struct GameConfig {
 /// the engine then knows the main scene only.
 std::string InstallGame(Engine& engine, const GameConfig& config);
 
-/// What a run of `config` begins on, checked before it begins: the road map loads, and the first
-/// yard (the chosen level, else the saved one) loads with a merchant, a truck and frags. Why not,
-/// naming the file, or empty. Call after InstallGame on the engine the run uses.
+/// What a run of `config` begins on, checked before it begins: the road map loads with its map,
+/// and the first yard (the chosen level, else the saved one) loads with a merchant, a truck and
+/// frags. Why not, naming the file, or empty. Both are built once in an engine of their own (a
+/// few milliseconds). Call after InstallGame on the engine the run uses.
 std::string CheckStartContent(Engine& engine, const GameConfig& config);
 
 /// Why a content scene cannot be played: a level without a merchant, a truck or any frags, a

@@ -93,6 +93,9 @@ TEST_F(UnplayableContent, TheRunStopsBeforeItBeginsNamingTheFileAndTheReason) {
        ": must be an array of scene names; there is no usable scene list"},
       {"no road map file", 1, 0, [](UnplayableContent& t) { fs::remove(t.scene("RoadMap")); }, "RoadMap",
        ": file not found; the run cannot start without its road map"},
+      {"a road map without its map", 1, 0,
+       [](UnplayableContent& t) { t.EditObjects("RoadMap", [](json& o) { Drop(o, "RoadMapRoot"); }); }, "RoadMap",
+       ": not a road map: it has no RoadMapRoot; the run cannot start without its road map"},
       {"a road map that is not listed", 1, 0,
        [](UnplayableContent& t) {
          std::ofstream(t.scene("list")) << R"(["Main", "Level_1", "Level_2", "house"])";
