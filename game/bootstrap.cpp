@@ -92,7 +92,7 @@ std::string CheckStartContent(Engine& engine, const GameConfig& config) {
   // and nothing of it touches this run's state.
   std::vector<std::pair<LogLevel, std::string>> lines;  // the builds' own lines, shown only on failure
   Log::Sink old = Log::SetSink([&lines](LogLevel l, const std::string& line) { lines.emplace_back(l, line); });
-  std::string why;
+  std::string why, file;
   {
     Engine trial;
     GameConfig alone;
@@ -100,8 +100,9 @@ std::string CheckStartContent(Engine& engine, const GameConfig& config) {
     InstallGame(trial, alone);
     auto fails = [&](const std::string& name, const std::string& without) {
       Scene* s = trial.scenes().LoadScene(name, LoadSceneMode::Single);
+      file = ContentScenes::ScenePath(config.contentDir, name);
       why = ContentScenes::LoadFailure(trial, name);
-      if (why.empty() && !s) why = ContentScenes::ScenePath(config.contentDir, name) + ": could not be loaded";
+      if (why.empty() && !s) why = file + ": could not be loaded";
       if (!why.empty()) why += "; the run cannot start without " + without;
       return !why.empty();
     };
@@ -109,9 +110,9 @@ std::string CheckStartContent(Engine& engine, const GameConfig& config) {
   }
   Log::SetSink(old);
   if (why.empty()) return "";
-  // The lines that explain it (a refused junk car, a bad entry) come before the verdict.
+  // The file's own lines that explain it (a refused junk car, a bad entry) come before the verdict.
   for (const auto& [l, line] : lines)
-    if (l >= LogLevel::Warning && why.rfind(line, 0) != 0) Log::Write(l, line);
+    if (l >= LogLevel::Warning && line.rfind(file + ": ", 0) == 0 && why.rfind(line, 0) != 0) Log::Write(l, line);
   return why;
 }
 
