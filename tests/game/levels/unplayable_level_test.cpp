@@ -56,8 +56,8 @@ TEST_F(UnplayableLevel, WhatALevelLacksIsNamedWithItsFile) {
        "it has no merchant"},
       {"no truck", "Level_1", merchant + ", " + car, "it has no truck"},
       {"no frags", "Level_1", merchant + ", " + truck + R"(, {"prefab": "Junk"})", "it has no frags"},
-      {"the only car refused", "Level_1", merchant + ", " + truck + R"(, {"prefab": "JunkCar", "params": {"width": 90}})",
-       "it has no frags"},
+      {"the only car refused", "Level_1",
+       merchant + ", " + truck + R"(, {"prefab": "JunkCar", "params": {"width": 90}})", "it has no frags"},
       {"nothing at all", "Level_1", R"({"prefab": "Ground"})", "it has no merchant, no truck and no frags"},
       {"a road map without its map", "RoadMap", R"({"prefab": "Sun"})", "not a road map: it has no RoadMapRoot"},
   };
@@ -117,7 +117,8 @@ TEST_F(UnplayableLevel, ALaterLevelWithoutAMerchantGivesWayToTheFirstYardAndItsO
   EXPECT_EQ(flow.startFragsCount, yardFrags) << "only the stand-in's frags count";
   EXPECT_EQ(E().Get<GameStart>().fault, "");
   int named = 0;
-  for (const std::string& e : errors) named += e.find(File("Level_2") + ": not a playable level: it has no merchant") == 0;
+  for (const std::string& e : errors)
+    named += e.rfind(File("Level_2") + ": not a playable level: it has no merchant", 0) == 0;
   EXPECT_EQ(named, 1);
 }
 

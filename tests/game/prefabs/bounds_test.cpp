@@ -72,7 +72,8 @@ TEST_F(PrefabBounds, CountsAndSizesPastTheirBoundsRefuseTheEntry) {
       continue;
     }
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], std::string("yard.json: objects[1]: prefab \"") + c.prefab + "\" (\"Probe\") refused: " + c.refusal);
+    EXPECT_EQ(errors[0],
+              std::string("yard.json: objects[1]: prefab \"") + c.prefab + "\" (\"Probe\") refused: " + c.refusal);
     EXPECT_EQ(made, 1u) << "only the marker before it";
   }
 }
