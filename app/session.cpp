@@ -152,7 +152,16 @@ bool Session::Init(std::string& error) {
   game.startLevel = opts_.level;
   game.autoplay = opts_.autoplay;
   game.fragScale = opts_.fragScale;
-  InstallGame(*engine_, game);
+  // Content the run cannot begin on stops it here, with the file and the reason, rather than
+  // leaving the player in an empty world.
+  if (std::string problem = InstallGame(*engine_, game); !problem.empty()) {
+    error = problem;
+    return false;
+  }
+  if (std::string problem = CheckStartContent(*engine_, game); !problem.empty()) {
+    error = problem;
+    return false;
+  }
   if (opts_.autoplay) engine_->Get<AutoplayBot>();
   if (!engine_->scenes().LoadScene(kMainScene, LoadSceneMode::Single)) {
     error = "the main scene could not be loaded";
@@ -290,6 +299,8 @@ int RunHeadless(const Options& opts) {
   std::printf("%s\n", session.ProgressLine().c_str());
   const bool reported = session.WriteReport();
   if (!session.ReportUnsaved()) return kExitUnsaved;
+  // Content the run could not go on without stopped it (the line is in the log already).
+  if (!ContentFault(session.engine()).empty()) return 1;
   return reported ? 0 : 1;
 }
 

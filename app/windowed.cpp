@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/render/render_demo.h"
 #include "engine/render/renderer.h"
+#include "game/bootstrap.h"
 
 namespace junk::app {
 
@@ -157,6 +158,7 @@ int RunWindowed(const Options& opts) {
     session.Quit();
     engine.Get<Audio>().SetBackend(nullptr);  // the device closes before SDL does
     if (!session.WriteReport()) status = status ? status : 1;
+    if (!ContentFault(session.engine()).empty()) status = 1;  // content the run could not go on without
     if (!session.ReportUnsaved()) status = kExitUnsaved;
   }
   SDL_Quit();

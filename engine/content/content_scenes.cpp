@@ -43,8 +43,10 @@
 // Errors: a file that is missing, not JSON, or has no "objects" array fails the whole load.
 // A bad entry is skipped (with its children) and reported as
 //   <file>: objects[3].children[0]: unknown prefab "Fragg"
-// and the rest of the file still loads. Nesting, includes, grid copies and the object count
-// are bounded (see Limits), so no file can hang the game or exhaust its memory. Each entry is
+// and the rest of the file still loads. Nesting, includes, grid copies, the entries built and
+// the objects their prefabs make are bounded (see Limits), so no file can hang the game or
+// exhaust its memory; a prefab bounds its own parameters (a junk car of a million plates) and
+// refuses an entry past them (ContentScenes::Refuse), reported like a bad entry. Each entry is
 // read and each included file parsed once per load, and a bad entry is reported once, however
 // often grid copies and includes meet it.
 #include "engine/content/content_scenes.h"
@@ -159,7 +161,7 @@ thread_local Builder* gBuilding = nullptr;
 class Builder {
  public:
   Builder(Engine& e, std::string contentDir, const Limits& limits)
-      : engine_(e), contentDir_(std::move(contentDir)), limits_(limits) {}
+      : engine_(e), contentDir_(std::move(contentDir)), limits_(limits), objectsBefore_(e.ObjectCount()) {}
 
   void BuildList(const json& objects, const std::string& file, const std::string& where, Transform* parent,
                  int depth, Scope* scope, bool top) {
@@ -187,6 +189,13 @@ class Builder {
       return false;
     }
     links_.push_back({current_.node, *current_.file, where, std::move(path), current_.scope, std::move(resolve)});
+    return true;
+  }
+
+  // The factory running now turns its entry down; false when no entry is being built.
+  bool Refuse(std::string why) {
+    if (!current_.node) return false;
+    if (current_.refused.empty()) current_.refused = std::move(why);
     return true;
   }
 
@@ -228,6 +237,7 @@ class Builder {
     const std::string* file = nullptr;
     std::string where;
     Scope* scope = nullptr;
+    std::string refused;  // why the factory turned the entry down (Refuse)
   };
 
   GameObject* Lookup(Scope& scope, std::string_view path) {
@@ -383,14 +393,21 @@ class Builder {
     return "";
   }
 
-  // Counts one more object; false (reported once) when the load has made too many.
+  // Counts one more object; false (reported once) when the load has made too many, entries or
+  // the parts their prefabs built (one entry's prefab is bounded by its own parameters).
   bool Reserve(const std::string& file, const std::string& where) {
-    if (report.objects < limits_.maxObjects) {
+    const size_t now = engine_.ObjectCount();
+    const size_t built = now > objectsBefore_ ? now - objectsBefore_ : 0;
+    if (report.objects < limits_.maxObjects && built <= limits_.maxBuiltObjects) {
       ++report.objects;
       return true;
     }
     if (!full_)
-      Error(file, where, "more than " + std::to_string(limits_.maxObjects) + " objects; the rest is skipped");
+      Error(file, where,
+            report.objects >= limits_.maxObjects
+                ? "more than " + std::to_string(limits_.maxObjects) + " objects; the rest is skipped"
+                : "the scene has made " + std::to_string(built) + " objects with its prefabs' parts, more than the " +
+                      std::to_string(limits_.maxBuiltObjects) + " allowed; the rest is skipped");
     full_ = true;
     return false;
   }
@@ -426,9 +443,11 @@ class Builder {
     GameObject* go = nullptr;
     if (!e.prefab.empty()) {
       static const json kNoParams = json::object();
+      std::string refused;
       try {
-        current_ = {e.node, &file, where, scope};
+        current_ = {e.node, &file, where, scope, {}};
         go = engine_.Instantiate(e.prefab, e.params ? *e.params : kNoParams, parent);
+        refused = std::move(current_.refused);
         current_ = {};
       } catch (const std::exception& ex) {
         current_ = {};
@@ -437,6 +456,13 @@ class Builder {
       } catch (...) {
         current_ = {};
         ErrorOnce(*e.node, file, where, "prefab \"" + e.prefab + "\" failed");
+        return;
+      }
+      if (!refused.empty()) {
+        if (go) engine_.DestroyImmediate(go);  // a factory that refused is taken at its word
+        ErrorOnce(*e.node, file, where,
+                  "prefab \"" + e.prefab + "\"" + (e.hasName ? " (\"" + e.name + "\")" : std::string()) +
+                      " refused: " + refused);
         return;
       }
       if (!go) {
@@ -495,6 +521,7 @@ class Builder {
   Engine& engine_;
   std::string contentDir_;
   Limits limits_;
+  size_t objectsBefore_;  // the engine's objects when the load began
   bool full_ = false;
   size_t skipped_ = 0;
   std::unordered_map<const json*, Parsed> parsed_;
@@ -506,6 +533,12 @@ class Builder {
   bool linksFull_ = false;
   std::set<std::pair<const json*, std::string>> reportedLinks_;
   std::unordered_map<const Transform*, std::unordered_map<std::string, Transform*>> children_;
+};
+
+// Why the latest load of each content scene failed or was emptied, per engine.
+struct LoadFailures : EngineSystem {
+  using EngineSystem::EngineSystem;
+  std::unordered_map<std::string, std::string> why;
 };
 
 }  // namespace
@@ -578,57 +611,82 @@ bool Link(const nlohmann::json& params, std::string_view key, Resolver resolve) 
   return false;
 }
 
-void Install(Engine& engine, const std::string& contentDir, Limits limits) {
-  engine.scenes().SetFallbackBuilder([&engine, contentDir, limits](const std::string& name) -> SceneBuilder {
+void Refuse(std::string why) {
+  if (gBuilding && gBuilding->Refuse(why)) return;
+  Log::Error(why);
+}
+
+std::string LoadFailure(Engine& engine, const std::string& sceneName) {
+  const LoadFailures* f = engine.Find<LoadFailures>();
+  if (!f) return "";
+  auto it = f->why.find(sceneName);
+  return it == f->why.end() ? "" : it->second;
+}
+
+void Install(Engine& engine, const std::string& contentDir, Limits limits, SceneCheck check) {
+  engine.scenes().SetFallbackBuilder([&engine, contentDir, limits, check](const std::string& name) -> SceneBuilder {
+    auto& failures = engine.Get<LoadFailures>().why;
+    failures.erase(name);
+    auto fail = [&](const std::string& line) {
+      Log::Error(line);
+      failures[name] = line;
+    };
     if (!IsSafeName(name)) {
-      Log::Error("scene '", name, "' is not a content scene name");
+      fail("scene '" + name + "' is not a content scene name");
       return {};
     }
     std::string path = ScenePath(contentDir, name);
     std::string error;
     auto doc = ReadSceneFile(path, &error, limits);
     if (!doc) {
-      Log::Error(error);
+      fail(error);
       return {};
     }
     auto shared = std::make_shared<const nlohmann::json>(std::move(*doc));
-    return [&engine, shared, path, contentDir, limits](Scene&) {
+    return [&engine, shared, path, contentDir, limits, check, name](Scene& scene) {
       BuildReport r = Build(engine, *shared, path, contentDir, nullptr, limits);
       if (!r.errors.empty())
         Log::Warn(path, ": ", r.errors.size(), " entr", r.errors.size() == 1 ? "y" : "ies",
                   " skipped; the rest is loaded");
+      const std::string lacks = check ? check(scene) : std::string();
+      if (lacks.empty()) return;
+      // Nothing of it has woken yet (the build is one batch): emptied now, none of it ever runs.
+      for (GameObject* root : scene.GetRootGameObjects()) engine.DestroyImmediate(root);
+      const std::string line = path + ": " + lacks;
+      Log::Error(line);
+      engine.Get<LoadFailures>().why[name] = line;
     };
   });
 }
 
 // The scene list ------------------------------------------------------------------------------
-std::optional<std::vector<std::string>> ReadSceneList(const std::string& path, const Limits& limits) {
-  if (!Files::Exists(path)) {
-    Log::Error(path, ": file not found; the scene list is not changed");
-    return std::nullopt;
-  }
+namespace {
+// A scene list that cannot be used: into `error` when the caller takes it, else one log line.
+std::nullopt_t ListFailure(const std::string& line, std::string* error) {
+  if (error)
+    *error = line;
+  else
+    Log::Error(line, "; the scene list is not changed");
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::vector<std::string>> ReadSceneList(const std::string& path, const Limits& limits,
+                                                      std::string* error) {
+  if (!Files::Exists(path)) return ListFailure(path + ": file not found", error);
   std::string why;
   auto text = Files::ReadAll(path, limits.maxFileBytes, &why);
-  if (!text) {
-    Log::Error(path, ": cannot be read (", why, "); the scene list is not changed");
-    return std::nullopt;
-  }
-  return ParseSceneList(*text, path, limits);
+  if (!text) return ListFailure(path + ": cannot be read (" + why + ")", error);
+  return ParseSceneList(*text, path, limits, error);
 }
 
 std::optional<std::vector<std::string>> ParseSceneList(std::string_view text, const std::string& fileName,
-                                                       const Limits& limits) {
-  auto fail = [&](const std::string& why) {
-    Log::Error(fileName, ": ", why, "; the scene list is not changed");
-    return std::nullopt;
-  };
+                                                       const Limits& limits, std::string* error) {
+  auto fail = [&](const std::string& why) { return ListFailure(fileName + ": " + why, error); };
   if (text.size() > limits.maxFileBytes) return fail("larger than " + std::to_string(limits.maxFileBytes) + " bytes");
-  std::string error;
-  auto doc = Json::Parse(text, fileName, &error);
-  if (!doc) {
-    Log::Error(error, "; the scene list is not changed");
-    return std::nullopt;
-  }
+  std::string parseError;
+  auto doc = Json::Parse(text, fileName, &parseError);
+  if (!doc) return ListFailure(parseError, error);
   if (!doc->is_array()) return fail("must be an array of scene names");
   if (doc->size() > limits.maxListedScenes)
     return fail("lists " + std::to_string(doc->size()) + " scenes, more than the " +
@@ -651,8 +709,8 @@ std::optional<std::vector<std::string>> ParseSceneList(std::string_view text, co
   return names;
 }
 
-bool LoadSceneList(Engine& engine, const std::string& contentDir, const Limits& limits) {
-  auto names = ReadSceneList((std::filesystem::path(contentDir) / "scenes" / "list.json").string(), limits);
+bool LoadSceneList(Engine& engine, const std::string& contentDir, const Limits& limits, std::string* error) {
+  auto names = ReadSceneList((std::filesystem::path(contentDir) / "scenes" / "list.json").string(), limits, error);
   if (!names) return false;
   engine.scenes().SetSceneList(std::move(*names));
   return true;

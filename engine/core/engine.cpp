@@ -161,7 +161,12 @@ void Engine::Deactivate(Component* c) {
 
 void Engine::Batch(const std::function<void()>& build) {
   ++batchDepth_;
-  build();
+  try {
+    build();
+  } catch (...) {
+    --batchDepth_;  // a builder that throws must not leave every later object asleep
+    throw;
+  }
   if (--batchDepth_ > 0) return;
   // Awake and OnEnable for everything built, in creation order. Refs are not needed:
   // nothing is freed before the end of the frame.

@@ -5,6 +5,7 @@
 #include <malloc.h>
 #endif
 
+#include "engine/content/content_scenes.h"
 #include "engine/core/log.h"
 #include "engine/gfx/render_settings.h"
 #include "engine/tween/tween.h"
@@ -84,22 +85,73 @@ void ReleaseFreedMemory() {
 }
 }  // namespace
 
+// A scene that cannot be played never leaves the player in an empty world:
+//   level, later in the run    Level_1's yard stands in (one error line); the level number,
+//                              the player's progress, is kept
+//   level, the run's first     the run stops (GameStart::fault, a quit): nothing to fall back on
+//   Level_1 standing in fails  the run stops
+//   road map, a later visit    the next level loads straight away (one error line)
+//   road map, the first visit  the run stops
 Routine LevelLoader::LoadLevelRoutine(std::string name, SceneType type) {
   FadeIn();
   co_await wait(kFadeTime);
   ChangeLevel(name, type);
   co_await WaitForLoad();
-  if (type == SceneType::level && loadSceneAsync_ && loadSceneAsync_->failed && name != kFallbackLevelScene) {
-    // A damaged or missing level file must not leave the player in an empty world: the
-    // first level's yard stands in, and the level number (the player's progress) is kept.
-    Log::Error("LevelLoader: level scene \"", name, "\" could not be loaded; playing \"", kFallbackLevelScene,
-               "\" in its place");
+  GameStart& run = engine().Get<GameStart>();
+  std::string why = LoadProblem(name);
+  if (!why.empty() && type == SceneType::level) {
+    if (!run.yardPlayed) {
+      StopRun(why + "; the run cannot start without its first yard");
+      co_return;
+    }
+    if (name == kFallbackLevelScene) {
+      StopRun(why + "; there is no yard left to play");
+      co_return;
+    }
+    Log::Error("LevelLoader: level scene \"", name, "\" cannot be played (", why, "); playing \"",
+               kFallbackLevelScene, "\" in its place");
+    SceneManager& scenes = engine().scenes();
+    if (scenes.GetSceneByName(name)) scenes.UnloadSceneAsync(name);  // emptied by its check
     sceneName_ = kFallbackLevelScene;
-    loadSceneAsync_ = engine().scenes().LoadSceneAsync(kFallbackLevelScene, LoadSceneMode::Additive);
+    loadSceneAsync_ = scenes.LoadSceneAsync(kFallbackLevelScene, LoadSceneMode::Additive);
     co_await WaitForLoad();
+    if (std::string fallback = LoadProblem(kFallbackLevelScene); !fallback.empty()) {
+      StopRun("level scene \"" + name + "\" cannot be played (" + why + "), nor \"" + kFallbackLevelScene +
+              "\" in its place (" + fallback + "); there is no yard left to play");
+      co_return;
+    }
   }
+  if (!why.empty() && type == SceneType::roadMap) {
+    if (!run.roadMapShown) {
+      StopRun(why + "; the run cannot start without its road map");
+      co_return;
+    }
+    const int level = engine().Get<LevelFlow>().Level();
+    Log::Error("LevelLoader: the road map cannot be shown (", why, "); going straight to level ", level);
+    SceneManager& scenes = engine().scenes();
+    if (scenes.GetSceneByName(name)) scenes.UnloadSceneAsync(name);
+    LoadLevel(level);  // under the curtain, still down
+    co_return;
+  }
+  if (type == SceneType::level) run.yardPlayed = true;
+  if (type == SceneType::roadMap) run.roadMapShown = true;
   ReleaseFreedMemory();
   FadeOut();
+}
+
+std::string LevelLoader::LoadProblem(const std::string& name) const {
+  if (!loadSceneAsync_) return "scene \"" + name + "\" is not in the scene list";
+  if (std::string why = ContentScenes::LoadFailure(engine(), name); !why.empty()) return why;
+  if (loadSceneAsync_->failed) return "scene \"" + name + "\" could not be loaded";
+  return "";
+}
+
+void LevelLoader::StopRun(const std::string& why) {
+  GameStart& run = engine().Get<GameStart>();
+  if (!run.fault.empty()) return;
+  run.fault = why;
+  Log::Error(why);
+  engine().RequestQuit();
 }
 
 void LevelLoader::ChangeLevel(const std::string& name, SceneType type) {

@@ -22,6 +22,13 @@ struct GameStart : EngineSystem {
   /// True until the run's first road-map visit has started: that visit shows the car at the
   /// level to play instead of driving it on from the last one.
   bool firstRoadMap = true;
+  /// Set once a yard of this run has loaded and can be played, and once a road map has: until
+  /// then a yard or road map that cannot be stops the run, as there is nothing to fall back on.
+  bool yardPlayed = false;
+  bool roadMapShown = false;
+  /// Why the run had to stop (content it cannot go on without, named with its file); empty
+  /// while it can go on. The loader asks the engine to quit when it sets this.
+  std::string fault;
 };
 
 class LevelLoader : public Component {
@@ -30,7 +37,8 @@ class LevelLoader : public Component {
   static constexpr int MaxLevel = LevelFlow::MaxLevel;
   static constexpr const char* RoadMapSceneName = "RoadMap";
   static constexpr const char* HouseSceneName = "house";
-  /// The level scene played in place of one that cannot be loaded.
+  /// The level scene played in place of a later one that cannot be loaded or played (the run's
+  /// first yard has no stand-in: the run stops instead).
   static constexpr const char* kFallbackLevelScene = "Level_1";
   /// Shadow reach on the road map (a wide overview) and in a level.
   static constexpr float RoadMapShadowDistance = 500;
@@ -88,6 +96,11 @@ class LevelLoader : public Component {
   void ChangeLevel(const std::string& name, SceneType type);
   Routine LoadHouseRoutine(bool status);
   Routine WaitForLoad();
+  /// Why the content scene `name` just requested cannot be played (its file and the reason),
+  /// empty when it loaded and can be.
+  std::string LoadProblem(const std::string& name) const;
+  /// Ends the run on content it cannot go on without: one error line, GameStart::fault, a quit.
+  void StopRun(const std::string& why);
   Image* Curtain();
   /// Fades the curtain's alpha to `alpha` over the fade time, replacing a fade under way.
   TweenRef FadeCurtain(float alpha);

@@ -37,6 +37,29 @@ namespace {
 
 using json = nlohmann::json;
 
+// What one entry of a level may ask for. The shipped yards sit far inside (a car of at most
+// 134 plates, yards up to 118 m, 24 patches); FragScale's crowding wrecks are ordinary cars.
+constexpr float kMaxCarSize = 40;     // m, each of length, width and height
+constexpr float kMaxFragSize = 10;    // m
+constexpr int kMaxCarPlates = 4000;   // the frags of one junk car, cabin included
+constexpr float kMaxYardSize = 1000;  // m, each side of the ground
+constexpr int kMaxPatches = 1000;
+constexpr float kMaxJunkSize = 40;    // m
+constexpr size_t kMaxPrices = 1000;   // merchant prices by level
+constexpr size_t kMaxLabel = 256;     // bytes of a sign's text
+
+// The plates one side of a car's skin takes along a length, as the skin lays them.
+int PlatesAlong(float size, float plate) { return std::max(1, static_cast<int>(std::round(size / plate))); }
+
+// The frags a car of this body (and cabin) gets: the roof and the four sides of each box.
+int64_t CarPlates(float len, float wid, float hgt, float s, bool cabin) {
+  auto box = [s](float x, float y, float z) {
+    const int64_t nx = PlatesAlong(x, s), ny = PlatesAlong(y, s), nz = PlatesAlong(z, s);
+    return nx * nz + ny * 2 * (nx + nz);
+  };
+  return box(len, hgt, wid) + (cabin ? box(len / 2, hgt * 0.8f, wid - s) : 0);
+}
+
 // A staged view, waiting below the follow shot until the game switches it on.
 VirtualCamera* Shot(Engine& e, Transform* parent, const char* name, Transform* subject, const Vec3& offset,
                     VirtualCamera::Binding binding) {
@@ -75,7 +98,10 @@ GameObject* CameraShot(Engine& e, Transform* parent, const json& p) {
 }
 
 GameObject* Ground(Engine& e, Transform* parent, const json& p) {
-  const Vec3 size = ParamVec3(p, "size", {80, 1, 80});
+  ParamBounds bounds(p);
+  const Vec3 size = bounds.Within("size", Vec3(80, 1, 80), 0.01f, kMaxYardSize);
+  const int n = bounds.Within<int>("patches", 24, 0, kMaxPatches);
+  if (!bounds.ok()) return nullptr;
   GameObject* g = e.CreateObject("Ground", parent);
   g->setLayer(GameLayers::kGround);
   GameObject* slab = Part(e, &g->transform(), "Slab", MeshKind::Box, {0, -size.y / 2, 0}, size,
@@ -96,7 +122,6 @@ GameObject* Ground(Engine& e, Transform* parent, const json& p) {
   // A few darker patches so walking shows movement.
   Rng patches(Param<uint64_t>(p, "seed", 7));
   const MaterialPtr patchMat = SharedMaterial(e, "ground patch", ParamColor(p, "patchColor", Color::Hex(0xa8967aff)));
-  const int n = Param<int>(p, "patches", 24);
   for (int i = 0; i < n; ++i) {
     Vec3 at(patches.Range(-size.x * 0.45f, size.x * 0.45f), 0.01f, patches.Range(-size.z * 0.45f, size.z * 0.45f));
     float s = patches.Range(2.f, 6.f);
@@ -123,7 +148,10 @@ GameObject* MakeFrag(Engine& e, Transform* parent, int id, const Vec3& localPos,
 }
 
 GameObject* FragPrefab(Engine& e, Transform* parent, const json& p) {
-  return MakeFrag(e, parent, Param<int>(p, "id", 0), Vec3(0), Param<float>(p, "size", 0.5f),
+  ParamBounds bounds(p);
+  const float size = bounds.Within("size", 0.5f, 0.01f, kMaxFragSize);
+  if (!bounds.ok()) return nullptr;
+  return MakeFrag(e, parent, Param<int>(p, "id", 0), Vec3(0), size,
                   SharedMaterial(e, "frag", ParamColor(p, "color", Color::Hex(0xc0663aff))));
 }
 
@@ -154,12 +182,23 @@ GameObject* Puff(Engine& e, Transform* holder) {
 /// ids are given as the scene loads (FragIds); a car made by code outside one may number them
 /// from "baseId" up.
 GameObject* JunkCar(Engine& e, Transform* parent, const json& p) {
-  const float len = Param<float>(p, "length", 4.f), wid = Param<float>(p, "width", 2.f);
-  const float hgt = Param<float>(p, "height", 0.8f), s = std::max(0.2f, Param<float>(p, "fragSize", 0.4f));
+  ParamBounds bounds(p);
+  const float len = bounds.Within("length", 4.f, 0.1f, kMaxCarSize);
+  const float wid = bounds.Within("width", 2.f, 0.1f, kMaxCarSize);
+  const float hgt = bounds.Within("height", 0.8f, 0.1f, kMaxCarSize);
+  const float s = std::max(0.2f, bounds.Within("fragSize", 0.4f, 0.01f, kMaxFragSize));
+  const bool cabin = Param<bool>(p, "cabin", false);
+  const int64_t plates = CarPlates(len, wid, hgt, s, cabin);
+  bounds.Require(plates <= kMaxCarPlates,
+                 "a body of " + ParamBounds::Number(len) + " x " + ParamBounds::Number(wid) + " x " +
+                     ParamBounds::Number(hgt) + " m in plates of " + ParamBounds::Number(s) + " m makes " +
+                     std::to_string(plates) + " frags, more than the " + std::to_string(kMaxCarPlates) +
+                     " a junk car may have");
+  // Numbered from here up, the car's ids must stay within an int.
+  const int baseId = bounds.Within<int>("baseId", 0, 0, INT32_MAX - kMaxCarPlates);
+  if (!bounds.ok()) return nullptr;
   const float lift = 0.35f;  // wheel radius: the body sits on the wheels
   const Color paint = ParamColor(p, "color", Color::Hex(0xc0663aff));
-  const int baseId = Param<int>(p, "baseId", 0);
-  const bool cabin = Param<bool>(p, "cabin", false);
 
   GameObject* car = e.CreateObject("JunkCar", parent);
   Transform* root = &car->transform();
@@ -326,6 +365,10 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
 
 /// The merchant at the sell place: walk a loaded trunk into the ring and it buys the load.
 GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
+  ParamBounds bounds(p);
+  const json* prices = bounds.List("prices", kMaxPrices);
+  const std::string labelText = bounds.Text("label", "SELL", kMaxLabel);
+  if (!bounds.ok()) return nullptr;
   GameObject* m = e.CreateObject("Merchant", parent);
   m->setLayer(GameLayers::kZone);
   auto* area = m->AddComponent<BoxCollider>();
@@ -366,9 +409,9 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   for (GameObject* look : looks) merchant->customerModels.emplace_back(look);
   merchant->customerPlace = place;
   merchant->moneyPriceInLevel = {5, 6, 7, 8, 9, 10, 11, 12, 13};
-  if (auto it = p.find("prices"); it != p.end() && it->is_array()) {
+  if (prices) {
     merchant->moneyPriceInLevel.clear();
-    for (auto& v : *it)
+    for (auto& v : *prices)
       if (v.is_number()) merchant->moneyPriceInLevel.push_back(v.get<float>());
   }
   merchant->moneyGroupPos = {Vec3(-3.5f, 0, -1.5f), Vec3(3.5f, 0, -1.5f), Vec3(0, 0, -4.5f)};
@@ -394,7 +437,7 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   GameObject* label = e.CreateObject("Label", &m->transform());
   label->transform().setLocalPosition({0, 3.4f, 2.6f});
   auto* text = label->AddComponent<TextMesh>();
-  text->text = Param<std::string>(p, "label", "SELL");
+  text->text = labelText;
   text->color = Color::Hex(0xffd34aff);
   // The well-done shot: a shot placed in the level ("virtualCamera": a reference), else its
   // own view of the customer across the sale table.
@@ -436,7 +479,10 @@ GameObject* Sun(Engine& e, Transform* parent, const json& p) {
 }
 
 GameObject* JunkPiece(Engine& e, Transform* parent, const json& p) {
-  GameObject* j = Part(e, parent, "Junk", MeshKind::Box, Vec3(0), ParamVec3(p, "size", {0.8f, 0.5f, 0.6f}),
+  ParamBounds bounds(p);
+  const Vec3 size = bounds.Within("size", Vec3(0.8f, 0.5f, 0.6f), 0.01f, kMaxJunkSize);
+  if (!bounds.ok()) return nullptr;
+  GameObject* j = Part(e, parent, "Junk", MeshKind::Box, Vec3(0), size,
                        SharedMaterial(e, "junk", ParamColor(p, "color", Color::Hex(0x7b6d5aff))));
   j->setLayer(GameLayers::kStoneFrag);
   j->AddComponent<BoxCollider>();

@@ -1,7 +1,10 @@
 #include "game/prefabs/prefab_util.h"
 
 #include <map>
+#include <sstream>
 #include <tuple>
+
+#include "engine/content/content_scenes.h"
 
 namespace junk::prefabs {
 
@@ -20,6 +23,59 @@ Vec3 ParamVec3(const nlohmann::json& p, const char* key, Vec3 fallback) {
   if (it->is_array() && it->size() == 3 && bounded((*it)[0], v.x) && bounded((*it)[1], v.y) && bounded((*it)[2], v.z))
     return v;
   return fallback;
+}
+
+Vec3 ParamBounds::Within(const char* key, Vec3 fallback, float lo, float hi) {
+  auto it = p_.find(key);
+  if (it == p_.end()) return fallback;
+  const bool one = it->is_number();
+  const size_t n = one ? 1 : it->is_array() && it->size() == 3 ? 3 : 0;
+  for (size_t i = 0; i < n; ++i) {
+    const nlohmann::json& c = one ? *it : (*it)[i];
+    if (!c.is_number()) return fallback;
+    const double v = c.get<double>();
+    if (!(v >= lo && v <= hi)) {
+      Refuse(std::string(key) + " " + Number(v) + " lies outside " + Number(lo) + " to " + Number(hi));
+      return fallback;
+    }
+  }
+  return ParamVec3(p_, key, fallback);
+}
+
+const nlohmann::json* ParamBounds::List(const char* key, size_t most) {
+  auto it = p_.find(key);
+  if (it == p_.end() || !it->is_array()) return nullptr;
+  if (it->size() > most) {
+    Refuse(std::string(key) + " lists " + std::to_string(it->size()) + " entries, more than the " +
+           std::to_string(most) + " allowed");
+    return nullptr;
+  }
+  return &*it;
+}
+
+std::string ParamBounds::Text(const char* key, std::string fallback, size_t most) {
+  auto it = p_.find(key);
+  if (it == p_.end() || !it->is_string()) return fallback;
+  if (it->get_ref<const std::string&>().size() > most) {
+    Refuse(std::string(key) + " is " + std::to_string(it->get_ref<const std::string&>().size()) +
+           " bytes long, more than the " + std::to_string(most) + " allowed");
+    return fallback;
+  }
+  return it->get<std::string>();
+}
+
+void ParamBounds::Refuse(const std::string& why) {
+  if (!ok_) return;
+  ok_ = false;
+  ContentScenes::Refuse(why);
+}
+
+std::string ParamBounds::Number(double v) {
+  // Whole numbers in full (an id, a count); others as a person would write them.
+  if (std::abs(v) < 1e15 && v == std::floor(v)) return std::to_string(static_cast<int64_t>(v));
+  std::ostringstream os;
+  os << v;
+  return os.str();
 }
 
 Color ParamColor(const nlohmann::json& p, const char* key, Color fallback) {

@@ -55,6 +55,53 @@ T Param(const nlohmann::json& p, const char* key, T fallback) {
 }
 /// [x, y, z] or one number for all three, each within kMaxParamMagnitude; else `fallback`.
 Vec3 ParamVec3(const nlohmann::json& p, const char* key, Vec3 fallback);
+/// The bounds of what one scene entry may ask its prefab to build (counts and sizes), so that no
+/// scene file can make a junk car of a million plates. A factory reads its bounded parameters
+/// through one of these first, and when ok() is false it returns null having made nothing: the
+/// entry is refused (ContentScenes::Refuse) with the first parameter past its bound, and the
+/// scene reports it naming the file and the entry.
+class ParamBounds {
+ public:
+  /// `p`: the entry's params.
+  explicit ParamBounds(const nlohmann::json& p) : p_(p) {}
+
+  /// A number within lo..hi, or `fallback` when absent or not a number (as Param). A number past
+  /// the bounds (infinite ones included) refuses the entry.
+  template <typename T>
+  T Within(const char* key, T fallback, T lo, T hi) {
+    auto it = p_.find(key);
+    if (it == p_.end() || !it->is_number()) return fallback;
+    const double v = it->get<double>();
+    if (!(v >= static_cast<double>(lo) && v <= static_cast<double>(hi))) {
+      Refuse(std::string(key) + " " + Number(v) + " lies outside " + Number(static_cast<double>(lo)) + " to " +
+             Number(static_cast<double>(hi)));
+      return fallback;
+    }
+    return Param<T>(p_, key, fallback);
+  }
+  /// [x, y, z] or one number (as ParamVec3), each within lo..hi; past them refuses the entry.
+  Vec3 Within(const char* key, Vec3 fallback, float lo, float hi);
+  /// A list of at most `most` entries; a longer one refuses the entry. Null when absent or not a list.
+  const nlohmann::json* List(const char* key, size_t most);
+  /// A text of at most `most` bytes, else `fallback` (not text) or a refusal (longer).
+  std::string Text(const char* key, std::string fallback, size_t most);
+  /// Refuses the entry for `why` unless `fine`; the first reason is the one reported.
+  bool Require(bool fine, const std::string& why) {
+    if (!fine) Refuse(why);
+    return fine;
+  }
+
+  /// False once a parameter was past its bound: build nothing and return null.
+  bool ok() const { return ok_; }
+
+  static std::string Number(double v);
+
+ private:
+  void Refuse(const std::string& why);
+  const nlohmann::json& p_;
+  bool ok_ = true;
+};
+
 /// "#rrggbb" or "#rrggbbaa", or [r, g, b(, a)] in 0..1.
 Color ParamColor(const nlohmann::json& p, const char* key, Color fallback);
 

@@ -13,7 +13,8 @@ constexpr int kAuthoredLevels = 9;
 }  // namespace
 
 float ScrapeFragManager::LoopMinusSpeed(int index, int level) {
-  return static_cast<float>(7 * index + 14 * level - 18);
+  // In doubles: the index comes from a content file and may be anything an int holds.
+  return static_cast<float>(7.0 * index + 14.0 * level - 18.0);
 }
 
 GameObject* ScrapeFragManager::FragChangeModel() const {

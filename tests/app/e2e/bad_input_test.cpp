@@ -125,16 +125,23 @@ TEST_F(BadInputTest, AWrongTypedSettingReadsAsItsDefaultWithAWarningAndTheRestIs
 TEST_F(BadInputTest, AMissingLevelFilePlaysTheFirstYardAndKeepsTheLevelNumber) {
   const std::string content = dir + "/content";
   fs::copy(JUNK_CONTENT_DIR, content, fs::copy_options::recursive);
-  fs::remove(content + "/scenes/Level_2.json");
+  fs::remove(content + "/scenes/Level_3.json");
   SaveProgress();
   problems.clear();
 
+  // Level 2 is played; level 3, the next one, cannot be.
   auto s = Start(content);
-  EXPECT_EQ(LoadedLevel(*s), "Level_1");
-  EXPECT_GE(ProblemsMentioning("Level_2"), 1);
-  EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), 2) << "the player's progress is not set back";
-  EXPECT_EQ(Money(), 57.f);
+  ASSERT_EQ(LoadedLevel(*s), "Level_2");
+  GameManager::Instance()->GoNextLevel();
+  SceneManager& scenes = s->engine().scenes();
+  for (int i = 0; i < 60 * 20 && !(scenes.GetSceneByName("Level_1") && !scenes.GetSceneByName("RoadMap")); ++i)
+    s->Step(1.f / 60.f);
+  EXPECT_NE(scenes.GetSceneByName("Level_1"), nullptr) << "the first yard stands in";
+  EXPECT_EQ(scenes.GetSceneByName("Level_3"), nullptr);
+  EXPECT_GE(ProblemsMentioning("Level_3"), 1);
+  EXPECT_EQ(Engine::Current().Get<LevelFlow>().Level(), 3) << "the player's progress is not set back";
   EXPECT_TRUE(GameManager::Instance()->playerData->CanMove);
+  EXPECT_FALSE(s->ShouldStop());
 }
 
 }  // namespace

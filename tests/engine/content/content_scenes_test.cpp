@@ -36,6 +36,21 @@ class ContentSceneTest : public ScratchDir {
       throw std::runtime_error("no mesh");
     });
     engine->RegisterPrefab("Nothing", [](Transform*, const nlohmann::json&) -> GameObject* { return nullptr; });
+    // "Picky" takes at most 3 of "n"; "Heap" makes "n" parts under its root.
+    engine->RegisterPrefab("Picky", [this](Transform* parent, const nlohmann::json& params) -> GameObject* {
+      const int n = params.value("n", 0);
+      if (n > 3) {
+        ContentScenes::Refuse("n " + std::to_string(n) + " is more than 3");
+        // One that builds anyway is taken at its word: what it made goes.
+        return params.value("buildsAnyway", false) ? engine->CreateObject("Leak", parent) : nullptr;
+      }
+      return engine->CreateObject("Picky", parent);
+    });
+    engine->RegisterPrefab("Heap", [this](Transform* parent, const nlohmann::json& params) {
+      GameObject* go = engine->CreateObject("Heap", parent);
+      for (int i = 0; i < params.value("n", 0); ++i) engine->CreateObject("Part", &go->transform());
+      return go;
+    });
   }
   void TearDown() override {
     engine.reset();
@@ -223,6 +238,15 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {": objects[0]: prefab \"Broken\" failed: no mesh", ": objects[1]: prefab \"Nothing\" built nothing"},
                    {"A", "B"}},
+        BrokenCase{"PrefabRefusesItsParams",
+                   std::string(R"({"objects": [{"prefab": "Picky", "name": "Big", "params": {"n": 5}},
+                                               {"prefab": "Picky", "params": {"n": 9, "buildsAnyway": true}},
+                                               {"prefab": "Picky", "name": "Small", "params": {"n": 2}}, )") +
+                       kTwoGood + "]}",
+                   false,
+                   {": objects[0]: prefab \"Picky\" (\"Big\") refused: n 5 is more than 3",
+                    ": objects[1]: prefab \"Picky\" refused: n 9 is more than 3"},
+                   {"Small", "A", "B"}},
         BrokenCase{"Includes",
                    std::string(R"({"objects": [{"include": "Missing"}, {"include": "../../etc/passwd"},
                                                {"include": "Level_1"}, {"include": "Ok"}, )") +
@@ -262,6 +286,72 @@ TEST_F(ContentSceneTest, TheObjectBudgetStopsAFileThatMakesTooMuch) {
   EXPECT_EQ(s->GetRootGameObjects().size(), 10u);
   ASSERT_EQ(r.errors.size(), 1u) << log.All();
   EXPECT_EQ(r.errors[0], "big.json: objects[0]: more than 10 objects; the rest is skipped");
+}
+
+TEST_F(ContentSceneTest, ThePartsPrefabsMakeCountAgainstTheLoad) {
+  ContentScenes::Limits limits;
+  limits.maxBuiltObjects = 50;
+  nlohmann::json doc = nlohmann::json::parse(R"({"objects": [
+      {"prefab": "Heap", "name": "H1", "params": {"n": 30}}, {"prefab": "Heap", "name": "H2", "params": {"n": 30}},
+      {"prefab": "Heap", "name": "H3", "params": {"n": 30}}, {"name": "Late"}]})");
+  LogCapture log;
+  Scene* s = Scenes().CreateScene("Heaps");
+  Scenes().SetActiveScene(s);
+  ContentScenes::BuildReport r = ContentScenes::Build(*engine, doc, "heaps.json", dir, nullptr, limits);
+  EXPECT_EQ(RootNames(s), (std::vector<std::string>{"H1", "H2"}));
+  ASSERT_EQ(r.errors.size(), 1u) << log.All();
+  EXPECT_EQ(r.errors[0],
+            "heaps.json: objects[2]: the scene has made 62 objects with its prefabs' parts, more than the 50 allowed; "
+            "the rest is skipped");
+}
+
+// A scene the game cannot play (the check names what it lacks) is emptied before anything in it
+// wakes, and the reason stays readable, as for a file that cannot be read.
+TEST_F(ContentSceneTest, AFailedOrUnusableSceneLeavesItsReason) {
+  struct Case {
+    const char* name;
+    std::string text;  // "<missing>" for no file
+    bool failed;
+    std::string reason;  // after the file name; empty for a scene that loaded
+  } cases[] = {
+      {"usable", R"({"objects": [{"prefab": "Crate", "name": "Keeper", "params": {"id": 3}}]})", false, ""},
+      {"lacks what the game needs", R"({"objects": [{"prefab": "Crate", "name": "Other", "params": {"id": 4}}]})",
+       false, ": has no Keeper"},
+      {"missing", "<missing>", true, ": file not found"},
+  };
+  ContentScenes::Install(*engine, dir, {}, [](Scene& scene) -> std::string {
+    for (GameObject* g : scene.GetRootGameObjects())
+      if (g->name() == "Keeper") return "";
+    return "has no Keeper";
+  });
+  Scenes().SetSceneList({"Main", "Yard"});
+  const std::string file = Path("scenes/Yard.json");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file);
+    if (c.text != "<missing>") Write("scenes/Yard.json", c.text);
+    journal.clear();
+    LogCapture log;
+    AsyncHandle h = Scenes().LoadSceneAsync("Yard");
+    ASSERT_TRUE(h);
+    Frames(1);
+    ASSERT_TRUE(h->isDone);
+    EXPECT_EQ(h->failed, c.failed);
+    const std::string reason = ContentScenes::LoadFailure(*engine, "Yard");
+    if (c.reason.empty()) {
+      EXPECT_EQ(reason, "");
+      EXPECT_EQ(log.Errors(), 0) << log.All();
+    } else {
+      EXPECT_EQ(reason, file + c.reason);
+      EXPECT_EQ(log.Count({file + c.reason}), 1) << log.All();
+    }
+    if (h->scene && !c.reason.empty()) {
+      EXPECT_TRUE(h->scene->GetRootGameObjects().empty());
+      EXPECT_EQ(std::count(journal.begin(), journal.end(), "4.Awake"), 0) << "nothing of it woke";
+    }
+    if (h->scene) Scenes().UnloadSceneAsync(h->scene);
+    Frames(2);
+  }
 }
 
 // Copies and includes meet the same entries again: each bad one is reported once, and a grid
@@ -326,7 +416,7 @@ TEST_F(ContentSceneTest, BrokenSceneListsKeepTheOldListOrSkipBadNames) {
     std::vector<std::string> list;
     std::vector<std::string> messages;
   } cases[] = {
-      {"missing", "<missing>", {"Old"}, {"list.json: file not found"}},
+      {"missing", "<missing>", {"Old"}, {"list.json: file not found; the scene list is not changed"}},
       {"bad JSON", "[\"Main\",", {"Old"}, {"list.json:1:"}},
       {"not an array", R"({"scenes": ["Main"]})", {"Old"}, {"must be an array of scene names"}},
       {"empty", "[]", {"Old"}, {"names no scene"}},
@@ -345,6 +435,15 @@ TEST_F(ContentSceneTest, BrokenSceneListsKeepTheOldListOrSkipBadNames) {
     EXPECT_EQ(Scenes().sceneList(), c.list);
     for (auto& m : c.messages) EXPECT_EQ(log.Count({m}), 1) << m << "\n" << log.All();
     EXPECT_EQ(log.Errors(), static_cast<int>(c.messages.size())) << log.All();
+    // A caller that takes the reason gets the same line for an unusable list, and nothing is logged.
+    if (c.list == std::vector<std::string>{"Old"}) {
+      LogCapture quiet;
+      std::string why;
+      EXPECT_FALSE(ContentScenes::LoadSceneList(*engine, dir, {}, &why));
+      EXPECT_TRUE(why.starts_with(Path("scenes/list.json"))) << why;
+      EXPECT_EQ(log.Count({why + "; the scene list is not changed"}), 1) << why << "\n" << log.All();
+      EXPECT_EQ(quiet.Errors(), 0) << quiet.All();
+    }
   }
 }
 

@@ -2,6 +2,9 @@
 // the previous content scene, the house path and the level number with its cycle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/core/log.h"
 #include "engine/gfx/render_settings.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/canvas.h"
@@ -120,10 +123,67 @@ TEST_F(Loader, ShadowDistanceFollowsTheSceneKind) {
 
 TEST_F(Loader, UnknownSceneLiftsTheCurtainInsteadOfStayingBlack) {
   E().scenes().SetSceneList({"Main", "Level_1"});  // no road map in this build
+  E().Get<GameStart>().roadMapShown = true;          // a later visit: the run goes on without it
   loader->LoadRoadMap();
-  SettleFor(3.f);
+  SettleFor(4.5f);  // the failed map, then the level straight away
   EXPECT_FALSE(CurtainShown());
   EXPECT_FALSE(loader->IsLoading());
+}
+
+// A scene that cannot be loaded never leaves the player idling in an empty world: a later one is
+// stood in for or skipped; the run's first yard or road map, and a stand-in that fails too, stop
+// the run with the reason.
+TEST(LoaderFailures, AStandInWhereTheRunCanGoOnElseTheRunStops) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> broken;  // listed, but they cannot be built
+    bool later;                       // a yard and a road map were played before
+    int level;                        // the level asked for; 0: the road map
+    const char* loaded;               // the content scene up at the end ("": none)
+    const char* fault;                // in the reason the run stopped for ("": it goes on)
+  } cases[] = {
+      {"a later level", {"Level_4"}, true, 4, "Level_1", ""},
+      {"a later road map", {"RoadMap"}, true, 0, "Level_2", ""},
+      {"the first yard", {"Level_4"}, false, 4, "", "\"Level_4\" could not be loaded; the run cannot start"},
+      {"the first road map", {"RoadMap"}, false, 0, "", "\"RoadMap\" could not be loaded; the run cannot start"},
+      {"a later level and its stand-in", {"Level_4", "Level_1"}, true, 4, "",
+       "\"Level_4\" cannot be played (scene \"Level_4\" could not be loaded), nor \"Level_1\""},
+      {"the stand-in itself", {"Level_1"}, true, 1, "", "\"Level_1\" could not be loaded; there is no yard left"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    std::vector<std::string> list{"Main"};
+    for (int i = 1; i <= 9; ++i) list.push_back("Level_" + std::to_string(i));
+    list.push_back("RoadMap");
+    engine.scenes().SetSceneList(list);
+    for (const std::string& name : list)
+      if (std::find(c.broken.begin(), c.broken.end(), name) == c.broken.end())
+        engine.scenes().RegisterBuilder(name, [&engine, name](Scene&) { engine.CreateObject("content:" + name); });
+    Prefs::SetInt("level", 2);
+    GameStart& run = engine.Get<GameStart>();
+    run.yardPlayed = run.roadMapShown = c.later;
+    auto* loader = engine.CreateObject("LevelLoader")->AddComponent<LevelLoader>();
+    auto old = Log::SetSink([](LogLevel, const std::string&) {});
+    if (c.level)
+      loader->LoadLevel(c.level);
+    else
+      loader->LoadRoadMap();
+    engine.StepSeconds(6.f);
+    Log::SetSink(old);
+    std::string up;
+    for (int i = 0; i < engine.scenes().sceneCount(); ++i)
+      if (Scene* s = engine.scenes().GetSceneAt(i); s->name() != "Untitled") up += s->name();
+    EXPECT_EQ(up, c.loaded);
+    if (*c.fault) {
+      EXPECT_NE(run.fault.find(c.fault), std::string::npos) << run.fault;
+      EXPECT_TRUE(engine.quitRequested());
+    } else {
+      EXPECT_EQ(run.fault, "");
+      EXPECT_FALSE(engine.quitRequested());
+      EXPECT_FALSE(loader->darkView->gameObject().activeSelf()) << "the curtain lifts over the stand-in";
+    }
+  }
 }
 
 TEST_F(Loader, HouseRoundTripKeepsTheLevelPathAndRaisesNoSceneChanged) {
