@@ -28,7 +28,8 @@ float EstimatedTextWidth(const std::string& text, int* lines) {
     }
     // The byte length of one UTF-8 character; a broken byte counts as one.
     const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    if (len == 1) pen += c == ' ' ? 0.3f : (c >= 'A' && c <= 'Z') ? 0.68f : 0.56f;
+    // A little wider than the interface font's bold Latin, so an estimate that fits, fits.
+    if (len == 1) pen += c == ' ' ? 0.28f : (c >= 'A' && c <= 'Z') ? 0.66f : 0.5f;
     else if (len == 2) pen += 0.6f;  // accented Latin, symbols
     else pen += 1.0f;                // CJK and the symbol glyphs
     i += len;

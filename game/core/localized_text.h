@@ -4,7 +4,7 @@
 //
 // An interface label whose text would overflow its box in the current language is drawn
 // smaller (down to half its authored size) rather than spilling out; the width is estimated
-// from the characters (Latin letters about 0.6 of the font size, CJK a full one), so the
+// from the characters (Latin letters about half the font size, CJK a full one), so the
 // same answer comes headless and in the window.
 #pragma once
 #include <memory>

@@ -91,9 +91,9 @@ void GDPR_UI::SwitchPage(int page) {
 void GDPR_UI::OpenPrivacyUrl() { engine().Get<AppShell>().OpenURL(keys::SettingsPrivacyUrl.Get()); }
 
 void GDPR_UI::Open() {
+  if (open_) return;
   SwitchPage(1);
   SwitchState(keys::SettingsConsent.Get() != 0);
-  if (open_) return;
   open_ = true;
   hold_.Hold();
   if (GameObject* c = Content()) c->SetActive(true);
@@ -197,13 +197,13 @@ GDPR_UI* GDPR_UI::Create(Transform* parent) {
   Label(b, "Title", "consent.choices", 70, kGold, {0.5f, 1}, {0, -90}, {800, 100});
   GameObject* row = At(b, "Share", {0.5f, 1}, {0, -290}, {820, 200});
   Paint(row, kInset, 36);
-  Label(&row->transform(), "Name", "consent.share", 44, kText, {0, 0.5f}, {265, 0}, {490, 180},
+  Label(&row->transform(), "Name", "consent.share", 48, kText, {0, 0.5f}, {280, 0}, {520, 180},
         Text::Alignment::MiddleLeft);
   TwoTone share = MakeTwoTone(&row->transform(), "Switch", {1, 0.5f}, {-140, 0}, {240, 100}, kGreen, kGreenBack, "", 0);
   p->btnShare = share.button;
   p->shareFace = share.face;
   p->shareState = Label(&share.face->transform(), "State", "settings.on", 48, kText, {0.5f, 0.5f}, {0, 0}, {220, 90});
-  Label(b, "Note", "consent.note", 40, kTextDim, {0.5f, 1}, {0, -460}, {800, 110});
+  Label(b, "Note", "consent.note", 44, kTextDim, {0.5f, 1}, {0, -460}, {800, 110});
   TwoTone privacy2 = MakeTwoTone(b, "Privacy", {0.5f, 1}, {0, -590}, {420, 100}, kBlue, kBlueBack,
                                  "consent.privacy", 44);
   p->btnPrivacy_2 = privacy2.button;

@@ -42,7 +42,8 @@ class GDPR_UI : public Component {
   /// Opens the privacy-policy page in the browser.
   void OpenPrivacyUrl();
 
-  /// Shows the panel on page 1 with the switch as the last answer left it (on when never asked).
+  /// Shows the panel on page 1 with the switch as the last answer left it (on when never
+  /// asked); nothing while it is open.
   void Open();
   /// Hides it without an answer.
   void Close();

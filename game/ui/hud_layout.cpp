@@ -251,14 +251,15 @@ UI* UI::CreateHud(Transform* parent) {
   ui->stageIcon = b.Paint(icon, kGold, 35, ui->stageSprites[0]);
 
   // Left menu column.
-  GameObject* left = b.Node(r, "LeftButtons", {0, 1}, {0, 1}, {0, 1}, {30, -300}, {130, 290});
+  GameObject* left = b.Node(r, "LeftButtons", {0, 1}, {0, 1}, {0, 1}, {30, -300}, {150, 290});
   left->SetActive(false);
   auto* group = left->AddComponent<LeftButonGroup>();
   group->canvasGroup = left->AddComponent<CanvasGroup>();
   auto menuButton = [&](const char* name, const char* id, float y) {
-    GameObject* go = b.At(&left->transform(), name, {0.5f, 1}, {0, y}, {120, 120});
+    // Wider than high, so that a word such as "Settings" keeps a readable size.
+    GameObject* go = b.At(&left->transform(), name, {0.5f, 1}, {0, y}, {146, 120});
     Image* img = b.Paint(go, kPanelSolid, 30);
-    b.Tr(&go->transform(), "Label", id, 36, kText, {0.5f, 0.5f}, {0, 0}, {112, 120});
+    b.Tr(&go->transform(), "Label", id, 36, kText, {0.5f, 0.5f}, {0, 0}, {138, 120});
     return b.MakeButton(go, img);
   };
   group->settingsBtn = menuButton("Settings", "hud.settings", -65);

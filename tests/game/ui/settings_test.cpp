@@ -390,6 +390,7 @@ TEST_F(SettingsTest, TheConsentPanelSwitchesPagesAndButtonVariants) {
       {[this] { consent->SwitchState(false); }, false, true, true, false, true, false},
       {[this] { consent->SwitchPage(3); }, false, true, true, false, true, false},
       {[this] { consent->SwitchPage(0); }, false, true, true, false, true, false},
+      {[this] { consent->Open(); }, false, true, true, false, true, false},  // already open: as it was
       {[this] { consent->SwitchPage(1); }, true, false, true, false, true, false},
       {[this] { consent->SwitchState(true); }, true, false, false, true, false, true},
   };
