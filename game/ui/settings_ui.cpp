@@ -294,7 +294,7 @@ SettingsUI* SettingsUI::Create(Transform* parent) {
         Text::Alignment::MiddleLeft);
   const char* langIds[2] = {"settings.language.zh", "settings.language.en"};
   for (int i = 0; i < 2; ++i) {
-    TwoTone b = MakeTwoTone(&lang->transform(), i == 0 ? "Chinese" : "English", {1, 0.5f}, {-345.f + 195.f * i, 0},
+    TwoTone b = MakeTwoTone(&lang->transform(), i == 0 ? "Chinese" : "English", {1, 0.5f}, {-315.f + 195.f * i, 0},
                             {180, 96}, kGrey, kGreyBack, langIds[i], 44);
     s->btnLanguage[i] = b.button;
     s->imgLanguage[i] = b.face;
