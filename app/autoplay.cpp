@@ -17,6 +17,9 @@
 #include "game/player/joystick.h"
 #include "game/storage/frag.h"
 #include "game/storage/frag_storage.h"
+#include "game/ui/gdpr_ui.h"
+#include "game/ui/native_review.h"
+#include "game/ui/panel_kit.h"
 #include "game/ui/ui.h"
 
 namespace junk::app {
@@ -190,6 +193,21 @@ void AutoplayBot::BeginFrame() {
   if (tapPhase_ == 1) {
     engine().Get<Input>().QueuePointerUp(0, engine().Get<Input>().mousePosition());
     tapPhase_ = 0;
+    return;
+  }
+  // The consent question and the review prompt hold the player until they are answered: the
+  // bot agrees, and leaves the review for later.
+  if (GDPR_UI* consent = GDPR_UI::Instance(); consent && consent->isOpen()) {
+    activity_ = "answering the consent";
+    if (Button* b = consent->AgreeTarget()) Tap(panel_kit::ScreenCenter(b), engine().clock().unscaledTime);
+    else Release();
+    return;
+  }
+  if (NativeReview* review = NativeReview::Instance(); review && review->isOpen()) {
+    activity_ = "answering the review";
+    if (Button* b = review->btnLater.Get(); panel_kit::Tappable(b))
+      Tap(panel_kit::ScreenCenter(b), engine().clock().unscaledTime);
+    else Release();
     return;
   }
   // The offer for the frags left behind freezes the player until it is answered.

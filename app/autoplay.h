@@ -4,6 +4,8 @@
 // and when the money covers the cheapest upgrade (after a sale, or with an empty trunk) walks
 // onto the truck's shop spot and taps that upgrade's button. It side-steps when it stops
 // making progress, drops goals it cannot reach, and walks into the exit once it opens.
+// It agrees to the data-consent question and leaves the review prompt for later, as a
+// player in a hurry would.
 #pragma once
 #include <utility>
 #include <vector>

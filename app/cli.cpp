@@ -98,6 +98,19 @@ const std::vector<Flag>& Flags() {
          o.screenshot = v;
          return std::string();
        }},
+      {"--lang", true,
+       [](Options& o, const std::string& v) {
+         if (v != "zh" && v != "en") return std::string("expected zh or en");
+         o.language = v;
+         return std::string();
+       }},
+      {"--open-panel", true,
+       [](Options& o, const std::string& v) {
+         if (v != "settings" && v != "consent" && v != "consent2" && v != "review")
+           return std::string("expected settings, consent, consent2 or review");
+         o.openPanel = v;
+         return std::string();
+       }},
       {"--window", true,
        [](Options& o, const std::string& v) {
          size_t x = v.find_first_of("xX");
@@ -193,6 +206,10 @@ Without a display (or with --headless) the game runs without a window.
   --frames N            frames to render before the screenshot (default 3)
   --window WxH          window size in pixels (default 540x960)
   --demo                show the renderer's demo scene over the game (window only)
+  --lang zh|en          play in Chinese or English this run (default: the language
+                        chosen in the settings, else the system's)
+  --open-panel NAME     open a panel on the first frame, for screenshots: settings,
+                        consent (page 1), consent2 (page 2) or review
   --help                display this help and exit
   --version             output version information and exit
 

@@ -23,6 +23,8 @@ struct Options {
   int frames = 0;            // frames to render before the screenshot
   int windowWidth = 540;
   int windowHeight = 960;
+  std::string language;      // "zh" or "en" for this run, empty: the stored or the system's
+  std::string openPanel;     // a panel opened on the first frame (screenshots), empty for none
   bool help = false;
   bool version = false;
 };

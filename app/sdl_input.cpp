@@ -14,6 +14,7 @@ Key TranslateKey(SDL_Scancode sc) {
     case SDL_SCANCODE_0: return Key::Alpha0;
     case SDL_SCANCODE_SPACE: return Key::Space;
     case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_AC_BACK: return Key::Escape;  // a phone's back key is the game's Esc
     case SDL_SCANCODE_RETURN: return Key::Enter;
     case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
     case SDL_SCANCODE_TAB: return Key::Tab;
@@ -84,6 +85,12 @@ bool SdlInput::Handle(const SDL_Event& e) {
       if (k != Key::None) input_.QueueKey(k, e.type == SDL_KEYDOWN);
       return true;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      // A gamepad's Start pauses and goes back as Esc does.
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+        input_.QueueKey(Key::Escape, e.type == SDL_CONTROLLERBUTTONDOWN);
+      return true;
     case SDL_CONTROLLERDEVICEADDED:
       if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
       return true;

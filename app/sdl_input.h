@@ -1,5 +1,6 @@
 // Translates SDL events into the engine's Input queue: mouse to pointer, fingers to
-// touches in pixels, keys, the gamepad's left stick, window size changes.
+// touches in pixels, keys, the gamepad's left stick, window size changes. Esc, a phone's
+// back key and a gamepad's Start all arrive as Key::Escape (pause and back).
 #pragma once
 #include <SDL.h>
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/app_shell.h"
 #include "engine/core/log.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/files.h"
@@ -145,6 +146,9 @@ bool Session::Init(std::string& error) {
     prefs.Open(dataDir_ + "/settings.db");
   else if (folder.access == DataFolder::Access::ReadOnly)
     prefs.store().OpenReadOnly(dataDir_ + "/settings.db");
+  AppShell& shell = engine_->Get<AppShell>();
+  shell.forcedLanguage = opts_.language;
+  shell.openAtStart = opts_.openPanel;
   GameConfig game;
   game.contentDir = opts_.contentDir;
   game.dataDir = dataDir_;

@@ -1,5 +1,6 @@
 // The windowed run: SDL window and GL renderer, the input backend, frame pacing, quit that
-// saves, and `--screenshot FILE --frames N`.
+// saves (the window's close button or the settings panel's quit), the browser and the
+// system's languages for the game, and `--screenshot FILE --frames N`.
 #include "app/windowed.h"
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include "app/sdl_input.h"
 #include "app/session.h"
 #include "engine/audio/sdl/mixer_audio.h"
+#include "engine/core/app_shell.h"
 #include "engine/core/log.h"
 #include "engine/render/render_demo.h"
 #include "engine/render/renderer.h"
@@ -49,6 +51,28 @@ bool UseOffscreenVideo(std::string& why) {
   return true;
 }
 
+std::vector<std::string> LocalesFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang) {
+  for (const char* v : {lcAll, lcMessages, lang}) {
+    if (!v || !*v) continue;  // the next variable decides
+    std::string s(v);
+    s = s.substr(0, s.find_first_of(".@"));
+    if (s.empty() || s == "C" || s == "POSIX") return {};
+    return {s};
+  }
+  return {};
+}
+
+std::vector<std::string> PreferredLocales() {
+  std::vector<std::string> out;
+  if (SDL_Locale* list = SDL_GetPreferredLocales()) {
+    for (const SDL_Locale* l = list; l->language; ++l)
+      out.push_back(l->country ? std::string(l->language) + "_" + l->country : std::string(l->language));
+    SDL_free(list);
+  }
+  if (out.empty()) out = LocalesFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  return out;
+}
+
 int RunWindowed(const Options& opts) {
   InstallStopSignals();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -67,6 +91,16 @@ int RunWindowed(const Options& opts) {
       return session.initExitStatus();
     }
     Engine& engine = session.engine();
+    bool closed = false;
+    // What a desktop window offers the game: the browser, a quit button, the system's language.
+    AppShell& shell = engine.Get<AppShell>();
+    shell.urlOpener = [](const std::string& url) {
+      if (SDL_OpenURL(url.c_str()) == 0) return true;
+      Log::Warn("SDL could not open the browser: ", SDL_GetError());
+      return false;
+    };
+    shell.quitter = [&closed] { closed = true; };
+    shell.preferredLocales = PreferredLocales();
     if (opts.demo) {
       Scene* demo = engine.scenes().CreateScene("RenderDemo");
       engine.scenes().SetActiveScene(demo);
@@ -110,7 +144,6 @@ int RunWindowed(const Options& opts) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int frames = 0;
-    bool closed = false;
     while (!closed) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
@@ -155,6 +188,7 @@ int RunWindowed(const Options& opts) {
       }
     }
     renderSystem.SetRenderer(nullptr);
+    shell.quitter = nullptr;  // `closed` is about to go
     session.Quit();
     engine.Get<Audio>().SetBackend(nullptr);  // the device closes before SDL does
     if (!session.WriteReport()) status = status ? status : 1;

@@ -15,6 +15,8 @@
 #include "engine/physics/physics.h"
 #include "engine/store/files.h"
 #include "game/core/layers.h"
+#include "game/core/localized_text.h"
+#include "game/core/strings.h"
 #include "engine/anim/animator.h"
 #include "engine/ui/canvas.h"
 #include "game/economy/gem.h"
@@ -311,7 +313,7 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   GameObject* label = e.CreateObject("Label", &zone->transform());
   label->transform().setLocalPosition({0, 2.2f, 0});
   auto* text = label->AddComponent<TextMesh>();
-  text->text = "升级";
+  Localize(text, "world.upgrade_zone");
   text->color = Color(0.35f, 0.9f, 0.45f, 1);
   // The sign that lights up while the money is enough for an upgrade; hidden at first.
   GameObject* sign = e.CreateObject("Notification", &zone->transform());
@@ -319,7 +321,7 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   auto* signGroup = sign->AddComponent<CanvasGroup>();
   signGroup->alpha = 0;
   auto* signText = sign->AddComponent<TextMesh>();
-  signText->text = "UPGRADE!";
+  Localize(signText, "world.upgrade_ready");
   signText->color = Color::Hex(0xffd34aff);
   upgrade->notification = signGroup;
 
@@ -337,7 +339,7 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   GameObject* exitLabel = e.CreateObject("Label", &exitZone->transform());
   exitLabel->transform().setLocalPosition({0, 2.2f, 0});
   auto* exitText = exitLabel->AddComponent<TextMesh>();
-  exitText->text = "GO!";
+  Localize(exitText, "world.exit");
   exitText->color = Color(0.3f, 0.85f, 1.f, 1);
   GameObject* aura = Part(e, &exitZone->transform(), "Aura", MeshKind::Cylinder, {0, 1.5f, 0}, {3.2f, 3, 3.2f},
                           SharedMaterial(e, "exit aura", Color(0.3f, 0.85f, 1.f, 0.3f), true), false);
@@ -367,7 +369,8 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
 GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   ParamBounds bounds(p);
   const json* prices = bounds.List("prices", kMaxPrices);
-  const std::string labelText = bounds.Text("label", "SELL", kMaxLabel);
+  // The label is a string id ("world.sell"); a scene may name another, or give a plain text.
+  const std::string labelId = bounds.Text("label", "world.sell", kMaxLabel);
   if (!bounds.ok()) return nullptr;
   GameObject* m = e.CreateObject("Merchant", parent);
   m->setLayer(GameLayers::kZone);
@@ -437,7 +440,8 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   GameObject* label = e.CreateObject("Label", &m->transform());
   label->transform().setLocalPosition({0, 3.4f, 2.6f});
   auto* text = label->AddComponent<TextMesh>();
-  text->text = labelText;
+  if (e.Get<Strings>().Has(labelId)) Localize(text, labelId);
+  else text->text = labelId;
   text->color = Color::Hex(0xffd34aff);
   // The well-done shot: a shot placed in the level ("virtualCamera": a reference), else its
   // own view of the customer across the sale table.

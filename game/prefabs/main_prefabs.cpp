@@ -13,6 +13,7 @@
 #include "game/core/assets.h"
 #include "game/coordinator/game_manager.h"
 #include "game/core/layers.h"
+#include "game/core/localized_text.h"
 #include "game/core/position_constraint.h"
 #include "game/player/camera_controller.h"
 #include "game/player/joystick.h"
@@ -91,7 +92,7 @@ GameObject* Trunk(Engine& e, Transform* player) {
   GameObject* full = e.CreateObject("FullPopUp", &t->transform());
   full->transform().setLocalPosition({0, 2.2f, 0});
   auto* label = full->AddComponent<TextMesh>();
-  label->text = "FULL";
+  Localize(label, "world.full");
   label->color = Color::Hex(0xff4a3aff);
   label->characterSize = 0.7f;
   full->SetActive(false);
@@ -227,12 +228,12 @@ GameObject* Hud(Engine& e, Transform* parent, const json&) {
 }
 
 // A sign that floats over the actor.
-GameObject* Sign(Engine& e, Transform* parent, const char* name, const char* text, Color color) {
+GameObject* Sign(Engine& e, Transform* parent, const char* name, const char* textId, Color color) {
   GameObject* s = e.CreateObject(name, parent);
   GameObject* visible = e.CreateObject("Sign", &s->transform());
   visible->transform().setLocalPosition({0, 3.4f, 0});
   auto* t = visible->AddComponent<TextMesh>();
-  t->text = text;
+  Localize(t, textId);
   t->color = color;
   t->characterSize = 0.6f;
   return s;
@@ -261,9 +262,9 @@ GameObject* GameRoot(Engine& e, Transform* parent, const json& p) {
   ads->AddComponent<Ads>();
 
   GameObject* gmObj = e.CreateObject("GameManager", &root->transform());
-  GameObject* full = Sign(e, &root->transform(), "Full", "TRUNK FULL", Color::Hex(0xff4a3aff));
+  GameObject* full = Sign(e, &root->transform(), "Full", "world.trunk_full", Color::Hex(0xff4a3aff));
   full->AddComponent<PositionConstraint>();
-  GameObject* power = Sign(e, &player->transform(), "NotEnoughtPower", "MORE POWER!", Color::Hex(0xffc23aff));
+  GameObject* power = Sign(e, &player->transform(), "NotEnoughtPower", "world.more_power", Color::Hex(0xffc23aff));
   auto* glow = power->AddComponent<SpriteRenderer>();
   glow->shape = SpriteShape::SoftGlow;
   glow->facing = SpriteRenderer::Facing::Camera;

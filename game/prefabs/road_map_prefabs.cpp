@@ -12,6 +12,7 @@
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
+#include "game/core/localized_text.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/road_map.h"
 #include "game/prefabs/prefab_util.h"
@@ -209,7 +210,7 @@ GameObject* RoadMapRoot(Engine& e, Transform* parent) {
   ui->blurRightPoint->transform().setLocalEulerAngles({0, 0, -20});
 
   auto* banners = canvasGo->AddComponent<RM_NextStageImage>();
-  static const char* kStageNames[] = {"新街区", "工业区", "海滨区"};
+  static const char* kStageNames[] = {"road_map.stage_1", "road_map.stage_2", "road_map.stage_3"};
   for (int i = 0; i < 3; ++i) {
     RectTransform* b = UiRect(e, &canvasGo->transform(), "StageBanner_" + std::to_string(i), {0.5f, 0.5f}, {0, 200},
                               {640, 240});
@@ -221,7 +222,7 @@ GameObject* RoadMapRoot(Engine& e, Transform* parent) {
     shineImg->raycastTarget = false;
     RectTransform* label = UiRect(e, &b->transform(), "Label", {0.5f, 0.5f}, {0, 0}, {600, 120});
     auto* text = label->gameObject().AddComponent<Text>();
-    text->text = kStageNames[i];
+    Localize(text, kStageNames[i]);
     text->fontSize = 72;
     text->raycastTarget = false;
     banners->imags.push_back(g);

@@ -9,6 +9,7 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "game/core/localized_text.h"
 
 namespace junk {
 
@@ -161,7 +162,7 @@ void RewardedVideoService::BuildPanel() {
   GameObject* artLabel = engine().CreateObject("VideoLabel", &art->transform());
   AddRect(artLabel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   auto* label = artLabel->AddComponent<Text>();
-  label->text = "视频 VIDEO";
+  Localize(label, "video.title");
   label->fontSize = 72;
   label->bold = true;
   label->raycastTarget = false;

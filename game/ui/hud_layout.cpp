@@ -5,6 +5,10 @@
 // the HUD keeps working everywhere else.
 #include <initializer_list>
 
+#include "game/core/localized_text.h"
+#include "game/ui/gdpr_ui.h"
+#include "game/ui/native_review.h"
+#include "game/ui/settings_ui.h"
 #include "game/ui/ui.h"
 
 namespace junk {
@@ -65,6 +69,13 @@ struct Builder {
     t->raycastTarget = false;
     return t;
   }
+  /// A label showing the string table's `id`, following the language switch.
+  Text* Tr(Transform* parent, const std::string& name, const std::string& id, float size, Color c, Vec2 anchor,
+           Vec2 pos, Vec2 box, Text::Alignment align = Text::Alignment::MiddleCenter) {
+    Text* t = Label(parent, name, "", size, c, anchor, pos, box, align);
+    Localize(t, id);
+    return t;
+  }
   Button* MakeButton(GameObject* go, Image* face) {
     face->raycastTarget = true;
     auto* b = go->AddComponent<Button>();
@@ -117,14 +128,14 @@ RectTransform* Counter(Builder& b, Transform* parent, const char* name, Vec2 anc
 }
 
 // One upgrade line's card in the shop.
-ButtonPanel* UpgradeCard(Builder& b, Transform* shop, const char* name, float x, const char* title,
+ButtonPanel* UpgradeCard(Builder& b, Transform* shop, const char* name, float x, const char* titleId,
                          const char* rvName, Ref<Button>& button) {
   GameObject* card = b.At(shop, name, {0.5f, 0.5f}, {x, -70}, {320, 600});
   card->SetActive(false);  // fields first, then it wakes
   auto* panel = card->AddComponent<ButtonPanel>();
   panel->RV_buttonName = rvName;
   b.Paint(card, kCard, 36);
-  b.Label(&card->transform(), "Title", title, 44, kText, {0.5f, 1}, {0, -50}, {300, 70});
+  b.Tr(&card->transform(), "Title", titleId, 44, kText, {0.5f, 1}, {0, -50}, {300, 70});
 
   GameObject* icons = b.At(&card->transform(), "Icons", {0.5f, 1}, {0, -150}, {110, 110});
   GameObject* normal = b.Stretch(&icons->transform(), "Icon");
@@ -138,7 +149,8 @@ ButtonPanel* UpgradeCard(Builder& b, Transform* shop, const char* name, float x,
 
   // The level label is authored ten times larger and rests at scale 0.1, so its pulse to
   // 0.15 stays sharp.
-  Text* lvl = b.Label(&card->transform(), "Level", "等级 0", 420, kTextDim, {0.5f, 1}, {0, -250}, {3000, 600});
+  Text* lvl = b.Label(&card->transform(), "Level", "", 420, kTextDim, {0.5f, 1}, {0, -250}, {3000, 600});
+  Localize(lvl, "hud.card.level", "0");
   lvl->outlineWidth = 20;
   lvl->transform().setLocalScale(Vec3(0.1f, 0.1f, 1));
   panel->levelText = lvl;
@@ -168,7 +180,7 @@ ButtonPanel* UpgradeCard(Builder& b, Transform* shop, const char* name, float x,
   panel->priceText = b.Label(&face->transform(), "Price", "", 56, kText, {0.5f, 0.5f}, {30, 0}, {190, 100});
   GameObject* rv = b.At(&face->transform(), "Video", {0.5f, 0.5f}, {0, 0}, {240, 90});
   b.Paint(rv, kVideo, 30);
-  b.Label(&rv->transform(), "Label", "▶ 免费", 48, kText, {0.5f, 0.5f}, {0, 0}, {240, 90});
+  b.Tr(&rv->transform(), "Label", "hud.card.free", 48, kText, {0.5f, 0.5f}, {0, 0}, {240, 90});
   rv->SetActive(false);
   panel->objectRV = rv;
 
@@ -195,7 +207,7 @@ UI* UI::CreateHud(Transform* parent) {
   ui->gemPanel = Counter(b, r, "GemPanel", {1, 1}, {-205, -95}, kGem, "◆", ui->gemText);
   GameObject* levelBadge = b.At(r, "LevelBadge", {0.5f, 1}, {0, -95}, {220, 96});
   b.Paint(levelBadge, kPanel, 48);
-  b.Label(&levelBadge->transform(), "Caption", "关卡", 36, kTextDim, {0.5f, 0.5f}, {-45, 0}, {90, 80});
+  b.Tr(&levelBadge->transform(), "Caption", "common.level", 36, kTextDim, {0.5f, 0.5f}, {-45, 0}, {90, 80});
   ui->levelText = b.Label(&levelBadge->transform(), "Number", "1", 56, kText, {0.5f, 0.5f}, {45, 0}, {110, 90});
 
   // Progress bar: stage icon on the left, the lines, three stars at 80, 90 and 100 %, end flags.
@@ -239,18 +251,19 @@ UI* UI::CreateHud(Transform* parent) {
   ui->stageIcon = b.Paint(icon, kGold, 35, ui->stageSprites[0]);
 
   // Left menu column.
-  GameObject* left = b.Node(r, "LeftButtons", {0, 1}, {0, 1}, {0, 1}, {30, -300}, {130, 290});
+  GameObject* left = b.Node(r, "LeftButtons", {0, 1}, {0, 1}, {0, 1}, {30, -300}, {150, 290});
   left->SetActive(false);
   auto* group = left->AddComponent<LeftButonGroup>();
   group->canvasGroup = left->AddComponent<CanvasGroup>();
-  auto menuButton = [&](const char* name, const char* text, float y) {
-    GameObject* go = b.At(&left->transform(), name, {0.5f, 1}, {0, y}, {120, 120});
+  auto menuButton = [&](const char* name, const char* id, float y) {
+    // Wider than high, so that a word such as "Settings" keeps a readable size.
+    GameObject* go = b.At(&left->transform(), name, {0.5f, 1}, {0, y}, {146, 120});
     Image* img = b.Paint(go, kPanelSolid, 30);
-    b.Label(&go->transform(), "Label", text, 36, kText, {0.5f, 0.5f}, {0, 0}, {120, 120});
+    b.Tr(&go->transform(), "Label", id, 36, kText, {0.5f, 0.5f}, {0, 0}, {138, 120});
     return b.MakeButton(go, img);
   };
-  group->settingsBtn = menuButton("Settings", "设置", -65);
-  group->skinBtn = menuButton("Skins", "皮肤", -215);
+  group->settingsBtn = menuButton("Settings", "hud.settings", -65);
+  group->skinBtn = menuButton("Skins", "hud.skins", -215);
   left->SetActive(true);
   ui->leftButonGroup = group;
 
@@ -265,7 +278,7 @@ UI* UI::CreateHud(Transform* parent) {
   b.Paint(shop, kPanelSolid, 48);
   ui->shop = shop->GetComponent<RectTransform>();
   Transform* s = &shop->transform();
-  b.Label(s, "Title", "升级", 64, kText, {0.5f, 1}, {0, -70}, {500, 90});
+  b.Tr(s, "Title", "hud.shop.title", 64, kText, {0.5f, 1}, {0, -70}, {500, 90});
   GameObject* tool = b.At(s, "Tool", {0, 1}, {110, -80}, {120, 120});
   ui->ToolSprites = {"tool_0", "tool_1", "tool_2", "tool_3"};
   ui->shopToolImage = b.Paint(tool, kGold, 24, ui->ToolSprites[0]);
@@ -275,9 +288,9 @@ UI* UI::CreateHud(Transform* parent) {
   b.Label(&close->transform(), "X", "×", 70, kText, {0.5f, 0.5f}, {0, 0}, {100, 100});
   Button* closeBtn = b.MakeButton(close, closeImg);
   ui->shopCloseDtn = close;
-  ui->buttonPanels = {UpgradeCard(b, s, "ScrapeCard", -340, "力量", "RV_Upgrade_Power", ui->btnScrapeUpgrade),
-                      UpgradeCard(b, s, "TrunkCard", 0, "容量", "RV_Upgrade_Load", ui->btnTrunkUpgrade),
-                      UpgradeCard(b, s, "ScaleCard", 340, "范围", "RV_Upgrade_Scale", ui->btnScaleUpgrade)};
+  ui->buttonPanels = {UpgradeCard(b, s, "ScrapeCard", -340, "hud.shop.power", "RV_Upgrade_Power", ui->btnScrapeUpgrade),
+                      UpgradeCard(b, s, "TrunkCard", 0, "hud.shop.capacity", "RV_Upgrade_Load", ui->btnTrunkUpgrade),
+                      UpgradeCard(b, s, "ScaleCard", 340, "hud.shop.range", "RV_Upgrade_Scale", ui->btnScaleUpgrade)};
 
   // Overlays.
   GameObject* dark = b.Stretch(r, "DarkView");
@@ -289,7 +302,7 @@ UI* UI::CreateHud(Transform* parent) {
   GameObject* swing = b.At(&end->transform(), "Swing", {0.5f, 1}, {0, 0}, {160, 160});
   b.Label(&swing->transform(), "Star", "★", 140, kGold, {0.5f, 0.5f}, {0, 0}, {160, 160});
   b.Paint(b.Stretch(&end->transform(), "Card"), kPanel, 40);
-  b.Label(&end->transform(), "Label", "完成!", 90, kText, {0.5f, 0.5f}, {0, -20}, {600, 140});
+  b.Tr(&end->transform(), "Label", "hud.done", 90, kText, {0.5f, 0.5f}, {0, -20}, {600, 140});
   end->SetActive(false);
   ui->EndPlaysingPanel = {end};
 
@@ -304,14 +317,14 @@ UI* UI::CreateHud(Transform* parent) {
   bp->panel = behind->AddComponent<CanvasGroup>();
   b.Paint(behind, kPanelSolid, 48);
   Transform* bt = &behind->transform();
-  b.Label(bt, "Title", "还有碎片没卖", 60, kText, {0.5f, 1}, {0, -90}, {800, 90});
+  b.Tr(bt, "Title", "hud.behind.title", 60, kText, {0.5f, 1}, {0, -90}, {800, 90});
   GameObject* coin = b.At(bt, "Coin", {0.5f, 0.5f}, {-140, 90}, {100, 100});
   b.Paint(coin, kGold, 50);
   bp->moneyVelueText = b.Label(bt, "Money", "0", 90, kGold, {0.5f, 0.5f}, {60, 90}, {320, 120});
   auto take = [&](const char* name) {
     GameObject* go = b.At(bt, name, {0.5f, 0.5f}, {0, -100}, {520, 130});
     Image* img = b.Paint(go, kVideo, 40);
-    b.Label(&go->transform(), "Label", "▶ TAKE IT", 56, kText, {0.5f, 0.5f}, {0, 0}, {500, 120});
+    b.Tr(&go->transform(), "Label", "hud.behind.take", 56, kText, {0.5f, 0.5f}, {0, 0}, {500, 120});
     Button* btn = b.MakeButton(go, img);
     btn->onClick.SubscribeForever([bp] { bp->MoneyLeftButtonClicked(); });
     return btn;
@@ -320,7 +333,7 @@ UI* UI::CreateHud(Transform* parent) {
   bp->TakeIt_2 = take("TakeIt_2");
   GameObject* lose = b.At(bt, "LoseIt", {0.5f, 0}, {0, 90}, {400, 90});
   Image* loseImg = b.Paint(lose, Color(1, 1, 1, 0.08f), 30);
-  bp->losePanelText = b.Label(&lose->transform(), "Label", "NO THANKS", 44, kTextDim, {0.5f, 0.5f}, {0, 0}, {400, 90});
+  bp->losePanelText = b.Tr(&lose->transform(), "Label", "hud.behind.no_thanks", 44, kTextDim, {0.5f, 0.5f}, {0, 0}, {400, 90});
   bp->LoseIt = b.MakeButton(lose, loseImg);
   behind->SetActive(true);  // wakes and puts itself away until offered
   ui->behindPanel = bp;
@@ -332,7 +345,7 @@ UI* UI::CreateHud(Transform* parent) {
   GameObject* hide = b.At(r, "RVBoosterHide", {1, 0.35f}, {220, 0}, {10, 10});
   GameObject* boosterPanel = b.At(r, "RVBoosterPanel", {1, 0.35f}, {220, 0}, {340, 150});
   Image* boosterImg = b.Paint(boosterPanel, kVideo, 40);
-  b.Label(&boosterPanel->transform(), "Label", "▶ 加速", 56, kText, {0.5f, 0.5f}, {0, 0}, {320, 140});
+  b.Tr(&boosterPanel->transform(), "Label", "hud.booster", 56, kText, {0.5f, 0.5f}, {0, 0}, {320, 140});
   booster->panel = boosterPanel->GetComponent<RectTransform>();
   booster->hidePos = hide->GetComponent<RectTransform>();
   booster->button = b.MakeButton(boosterPanel, boosterImg);
@@ -341,7 +354,7 @@ UI* UI::CreateHud(Transform* parent) {
   GameObject* card = b.At(r, "RVBoosterNotificationUI", {0.5f, 1}, {0, -340}, {600, 120});
   auto* note = card->AddComponent<RVBoosterNotificationUI>();
   Image* cardImg = b.Paint(card, kPanel, 40);
-  b.Label(&card->transform(), "Label", "▶ 磁铁", 50, kText, {0.5f, 0.5f}, {0, 8}, {560, 90});
+  b.Tr(&card->transform(), "Label", "hud.magnet", 50, kText, {0.5f, 0.5f}, {0, 8}, {560, 90});
   GameObject* shine = b.At(&card->transform(), "Shine", {0.5f, 0.5f}, {-250, 0}, {30, 110});
   b.Paint(shine, Color(1, 1, 1, 0.18f), 10);
   GameObject* time = b.Node(&card->transform(), "Time", {0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-60, 12});
@@ -357,11 +370,11 @@ UI* UI::CreateHud(Transform* parent) {
   ui->roadMapGroup = map->AddComponent<CanvasGroup>();
   Image* mapImg = b.Paint(map, Color::Hex(0x173a5cf2));
   mapImg->raycastTarget = true;  // the road map covers the level until the first touch
-  b.Label(&map->transform(), "Title", "路线图", 80, kText, {0.5f, 0.75f}, {0, 0}, {800, 120});
+  b.Tr(&map->transform(), "Title", "hud.road_map", 80, kText, {0.5f, 0.75f}, {0, 0}, {800, 120});
   ui->roadMap = RoadMapStrip(b, map);
   map->SetActive(false);
   GameObject* finger = b.At(r, "FingerTotor", {0.5f, 0.3f}, {0, 0}, {600, 140});
-  b.Label(&finger->transform(), "Label", "按住开始", 64, kText, {0.5f, 0.5f}, {0, 0}, {600, 140});
+  b.Tr(&finger->transform(), "Label", "hud.hold_to_start", 64, kText, {0.5f, 0.5f}, {0, 0}, {600, 140});
   finger->SetActive(false);
   ui->fingerTotor = finger;
 
@@ -372,6 +385,16 @@ UI* UI::CreateHud(Transform* parent) {
   });
   ui->btnScaleUpgrade->onClick.SubscribeForever([self] {
     if (UI* u = self.Get()) u->UpgradeScrapeScale();
+  });
+
+  // The modal panels, over everything of the HUD: settings (the pause), the consent question,
+  // the review prompt.
+  SettingsUI* settings = SettingsUI::Create(r);
+  GDPR_UI::Create(r);
+  NativeReview::Create(r);
+  Ref<SettingsUI> panel = settings;
+  group->settingsBtn->onClick.SubscribeForever([panel] {
+    if (SettingsUI* p = panel.Get()) p->Show();
   });
 
   root->SetActive(true);

@@ -3,6 +3,7 @@
 #include "game/ui/upgrade_buttons.h"
 
 #include "game/core/level_flow.h"
+#include "game/core/localized_text.h"
 #include "game/services/analytics.h"
 #include "game/services/haptic.h"
 
@@ -92,7 +93,7 @@ void ButtonPanel::UpdateUpgradeButtonState(int lvl, const std::string& price, Bu
   if (priceLabel && priceLabel->text != price) {
     if (UIUpgradePoints* p = upgradePoints.Get()) p->OnUpgrade(lvl);
     if (Text* l = levelText.Get()) {
-      l->text = "等级 " + std::to_string(lvl);
+      Localize(l, "hud.card.level", std::to_string(lvl));
       // The label rests at scale 0.1 (it is authored large and shrunk for crisp text).
       Transform& t = l->transform();
       Tweens::Kill(t);
@@ -274,7 +275,7 @@ void BehindPanel::OpenBehindPanelRV(bool isLast, int money) {
   lastBehind = isLast;
   SetActive(TakeIt_1 ? &TakeIt_1->gameObject() : nullptr, isLast);
   SetActive(TakeIt_2 ? &TakeIt_2->gameObject() : nullptr, !isLast);
-  if (Text* t = losePanelText.Get()) t->text = isLast ? "LOSE IT" : "NO THANKS";
+  if (Text* t = losePanelText.Get()) Localize(t, isLast ? "hud.behind.lose" : "hud.behind.no_thanks");
   if (CanvasGroup* g = panel.Get()) {
     g->gameObject().SetActive(true);
     Tweens::Kill(g);

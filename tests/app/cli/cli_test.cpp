@@ -48,6 +48,9 @@ TEST(CliTest, BadCommandLinesNameTheProblem) {
       {{"--frag-scale", "0"}, "invalid value '0' for --frag-scale: expected a whole number from 1 to 64"},
       {{"--frag-scale=65"}, "invalid value '65' for --frag-scale: expected a whole number from 1 to 64"},
       {{"--frag-scale"}, "option '--frag-scale' requires an argument"},
+      {{"--lang", "fr"}, "invalid value 'fr' for --lang: expected zh or en"},
+      {{"--open-panel", "shop"},
+       "invalid value 'shop' for --open-panel: expected settings, consent, consent2 or review"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseArgs(c.args);
@@ -58,7 +61,8 @@ TEST(CliTest, BadCommandLinesNameTheProblem) {
 TEST(CliTest, HelpListsEveryFlag) {
   std::string help = UsageText();
   for (const char* f : {"--headless", "--autoplay", "--data-dir", "--seed", "--level", "--levels", "--seconds",
-                        "--frag-scale", "--report", "--screenshot", "--frames", "--window", "--help", "--version"})
+                        "--frag-scale", "--report", "--screenshot", "--frames", "--window", "--lang",
+                        "--open-panel", "--help", "--version"})
     EXPECT_NE(help.find(f), std::string::npos) << f;
   EXPECT_EQ(VersionText().rfind("junkyard ", 0), 0u);
 }

@@ -5,6 +5,7 @@
 #include "engine/input/scripted_input.h"
 #include "game/bootstrap.h"
 #include "game/coordinator/game_manager.h"
+#include "game/core/save_book.h"
 #include "tests/support/probe.h"
 
 namespace junk::test {
@@ -16,6 +17,7 @@ class ShippedGame : public EngineTest {
     cfg.contentDir = JUNK_CONTENT_DIR;
     cfg.startLevel = 1;
     InstallGame(E(), cfg);
+    keys::SettingsConsent.Set(1);  // the data-consent question was answered on an earlier start
     ASSERT_NE(E().scenes().LoadScene(kMainScene, LoadSceneMode::Single), nullptr);
     E().StepSeconds(3.f);  // a chosen start level loads behind the loader's fade
     gm = GameManager::Instance();

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/store/prefs.h"
 #include "game/coordinator/game_manager.h"
+#include "game/core/strings.h"
 #include "game/core/upgrade_item.h"
 #include "game/services/ads.h"
 #include "game/ui/ui.h"
@@ -19,6 +20,7 @@ namespace {
 class HudTest : public test::EngineTest, protected test::TestUpgradeLines {
  protected:
   UI* MakeHud() {
+    E().Get<Strings>().Load(JUNK_CONTENT_DIR);  // the shipped texts, in Chinese
     ui = UI::CreateHud(nullptr);
     Frames(1);
     return ui;
@@ -337,6 +339,7 @@ TEST_F(HudTest, BehindPanelOffersAndReportsTheChoice) {
     const char* loseText;
     bool take;
   } cases[] = {{true, "LOSE IT", false}, {false, "NO THANKS", true}};
+  E().Get<Strings>().SetLanguage(Language::English);
   for (const Case& c : cases) {
     bp.OpenBehindPanelRV(c.isLast, 321);
     EXPECT_TRUE(bp.gameObject().activeSelf());

@@ -1,0 +1,127 @@
+#include "game/ui/native_review.h"
+
+#include "engine/core/app_shell.h"
+#include "engine/tween/tween.h"
+#include "game/core/save_book.h"
+#include "game/services/haptic.h"
+#include "engine/ui/event_system.h"
+#include "game/ui/panel_stack.h"
+
+namespace junk {
+
+using namespace panel_kit;
+
+void NativeReview::RewiewRequest() {
+  if (NativeReview* r = Instance()) r->Open();
+}
+
+void NativeReview::Awake() {
+  engine().SetSingle(this);
+  engine().Get<EventSystem>();  // its buttons take taps
+}
+
+void NativeReview::OnEnable() {
+  auto tap = [this](const Ref<Button>& b, void (NativeReview::*fn)()) {
+    if (Button* button = b.Get())
+      buttons_ += button->onClick.Subscribe([this, fn] {
+        (this->*fn)();
+        Haptic::ButtonHaptic();
+      });
+  };
+  tap(btnRate, &NativeReview::Rate);
+  tap(btnLater, &NativeReview::Later);
+}
+
+void NativeReview::OnDisable() {
+  buttons_.Clear();
+  if (open_) {
+    open_ = false;
+    hold_.Release();
+    if (PanelStack* s = engine().Find<PanelStack>()) s->Remove(this);
+    if (GameObject* c = Content()) c->SetActive(false);
+  }
+}
+
+GameObject* NativeReview::Content() const {
+  Transform& t = transform();
+  return t.childCount() > 0 ? &t.GetChild(0)->gameObject() : nullptr;
+}
+
+void NativeReview::Open() {
+  if (open_ || !isActiveAndEnabled()) return;
+  open_ = true;
+  ++shown_;
+  hold_.Hold();
+  if (GameObject* c = Content()) c->SetActive(true);
+  if (CanvasGroup* g = canvasGroup.Get()) {
+    g->blocksRaycasts = true;
+    g->interactable = true;
+    Tweens::Kill(g);
+    Tweens::To([g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, 1.f, 0.3f)
+        .SetTarget(g)
+        .SetEase(Ease::OutCubic)
+        .SetUpdate(true);
+  }
+  engine().Get<PanelStack>().Push(this, [this] { Close(); });
+}
+
+void NativeReview::Close() {
+  if (!open_) return;
+  open_ = false;
+  engine().Get<PanelStack>().Remove(this);
+  hold_.Release();
+  CanvasGroup* g = canvasGroup.Get();
+  if (!g) {
+    if (GameObject* c = Content()) c->SetActive(false);
+    return;
+  }
+  g->blocksRaycasts = false;
+  g->interactable = false;
+  Tweens::Kill(g);
+  Ref<NativeReview> self = this;
+  Tweens::To([g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, 0.f, 0.3f)
+      .SetTarget(g)
+      .SetEase(Ease::OutCubic)
+      .SetUpdate(true)
+      .OnComplete([self] {
+        if (NativeReview* r = self.Get(); r && !r->open_)
+          if (GameObject* c = r->Content()) c->SetActive(false);
+      });
+}
+
+void NativeReview::Rate() {
+  engine().Get<AppShell>().OpenURL(keys::SettingsStoreUrl.Get());
+  Close();
+}
+
+void NativeReview::Later() { Close(); }
+
+NativeReview* NativeReview::Create(Transform* parent) {
+  GameObject* root = Stretch(parent, "Review");
+  root->SetActive(false);
+  auto* r = root->AddComponent<NativeReview>();
+  r->canvasGroup = root->AddComponent<CanvasGroup>();
+  r->canvasGroup->alpha = 0;
+  r->canvasGroup->blocksRaycasts = false;
+  r->canvasGroup->interactable = false;
+
+  GameObject* content = Stretch(&root->transform(), "Content");
+  Image* shade = Paint(content, kShade);
+  shade->raycastTarget = true;
+  GameObject* card = At(&content->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {860, 720});
+  Paint(card, kCard, 48);
+  Transform* c = &card->transform();
+  Label(c, "Title", "review.title", 66, kGold, {0.5f, 1}, {0, -90}, {780, 100});
+  Glyph(c, "Stars", "★★★★★", 90, kGold, {0.5f, 1}, {0, -220}, {600, 120});
+  Label(c, "Body", "review.body", 46, kText, {0.5f, 1}, {0, -360}, {780, 140});
+  TwoTone rate = MakeTwoTone(c, "Rate", {0.5f, 0}, {0, 220}, {520, 130}, kGreen, kGreenBack, "review.rate", 56);
+  r->btnRate = rate.button;
+  TwoTone later = MakeTwoTone(c, "Later", {0.5f, 0}, {0, 80}, {360, 96}, kGrey, kGreyBack, "review.later", 46);
+  r->btnLater = later.button;
+
+  content->SetActive(false);
+  root->SetActive(true);
+  return r;
+}
+
+}  // namespace junk

@@ -1,0 +1,113 @@
+#include "game/ui/panel_kit.h"
+
+#include "game/core/localized_text.h"
+
+namespace junk::panel_kit {
+
+GameObject* Node(Transform* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 pos,
+                 Vec2 size) {
+  GameObject* go = Engine::Current().CreateObject(name, parent);
+  auto* rt = go->AddComponent<RectTransform>();
+  rt->SetAnchors(anchorMin, anchorMax);
+  rt->pivot = pivot;
+  rt->anchoredPosition = pos;
+  rt->sizeDelta = size;
+  return go;
+}
+
+GameObject* At(Transform* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+  return Node(parent, name, anchor, anchor, {0.5f, 0.5f}, pos, size);
+}
+
+GameObject* Stretch(Transform* parent, const std::string& name) {
+  return Node(parent, name, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+}
+
+Image* Paint(GameObject* go, Color c, float radius, const std::string& sprite) {
+  auto* img = go->AddComponent<Image>();
+  img->color = c;
+  img->cornerRadius = radius;
+  img->sprite = sprite;
+  img->raycastTarget = false;
+  return img;
+}
+
+namespace {
+Text* MakeText(Transform* parent, const std::string& name, float size, Color c, Vec2 anchor, Vec2 pos, Vec2 box,
+               Text::Alignment align) {
+  GameObject* go = At(parent, name, anchor, pos, box);
+  auto* t = go->AddComponent<Text>();
+  t->fontSize = size;
+  t->color = c;
+  t->alignment = align;
+  t->bold = true;
+  t->outline = true;
+  t->outlineColor = Color(0, 0, 0, 0.55f);
+  t->raycastTarget = false;
+  return t;
+}
+}  // namespace
+
+Text* Label(Transform* parent, const std::string& name, const std::string& id, float size, Color c, Vec2 anchor,
+            Vec2 pos, Vec2 box, Text::Alignment align) {
+  Text* t = MakeText(parent, name, size, c, anchor, pos, box, align);
+  Localize(t, id);
+  return t;
+}
+
+Text* Glyph(Transform* parent, const std::string& name, const std::string& text, float size, Color c, Vec2 anchor,
+            Vec2 pos, Vec2 box) {
+  Text* t = MakeText(parent, name, size, c, anchor, pos, box, Text::Alignment::MiddleCenter);
+  t->text = text;
+  return t;
+}
+
+TwoTone MakeTwoTone(Transform* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Color face,
+                    Color back, const std::string& labelId, float fontSize) {
+  TwoTone t;
+  t.root = At(parent, name, anchor, pos, {size.x, size.y + 12});
+  t.back = Paint(t.root, back, size.y * 0.3f);
+  GameObject* f = At(&t.root->transform(), "Face", {0.5f, 0.5f}, {0, 6}, size);
+  t.face = Paint(f, face, size.y * 0.3f);
+  t.face->raycastTarget = true;
+  t.button = f->AddComponent<Button>();
+  t.button->targetGraphic = t.face;
+  if (!labelId.empty())
+    t.label = Label(&f->transform(), "Label", labelId, fontSize, kText, {0.5f, 0.5f}, {0, 0},
+                    {size.x - 30, size.y - 10});
+  return t;
+}
+
+Vec2 ScreenCenter(const Component* c) {
+  const RectTransform* rt = c ? c->GetComponent<RectTransform>() : nullptr;
+  return rt ? rt->screenRect().center() : Vec2(0, 0);
+}
+
+bool Tappable(const Button* b) {
+  if (!b || !b->gameObject().activeInHierarchy() || !b->IsInteractable()) return false;
+  const UIGroupState g = CanvasGroup::Resolve(b->gameObject());
+  return g.blocksRaycasts && g.alpha > 0.99f;
+}
+
+}  // namespace junk::panel_kit
+
+#include "game/core/actor_control.h"
+
+namespace junk::panel_kit {
+
+void ActorHold::Hold() {
+  if (holding_) return;
+  ActorControl& actors = Engine::Current().Get<ActorControl>();
+  couldMove_ = actors.Data().CanMove;
+  actors.SetActorMove(false);
+  holding_ = true;
+}
+
+void ActorHold::Release() {
+  if (!holding_) return;
+  holding_ = false;
+  if (!couldMove_) return;
+  if (ActorControl* actors = Engine::Current().Find<ActorControl>()) actors->SetActorMove(true);
+}
+
+}  // namespace junk::panel_kit

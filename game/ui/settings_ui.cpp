@@ -1,0 +1,319 @@
+#include "game/ui/settings_ui.h"
+
+#include "engine/core/app_shell.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "game/core/localized_text.h"
+#include "game/core/save_book.h"
+#include "game/services/haptic.h"
+#include "game/ui/gdpr_ui.h"
+#include "game/ui/native_review.h"
+#include "engine/ui/event_system.h"
+#include "game/ui/panel_stack.h"
+#include "game/ui/ui.h"
+
+namespace junk {
+
+using namespace panel_kit;
+
+namespace {
+constexpr float kFade = 0.3f;
+
+TweenRef FadeTo(CanvasGroup* g, float end) {
+  return Tweens::To([g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, end, kFade)
+      .SetTarget(g)
+      .SetEase(Ease::OutCubic)
+      .SetUpdate(true);  // the panel is the pause: it fades at time scale 0
+}
+}  // namespace
+
+Language StartLanguage(const std::string& forced, const std::string& stored, const std::vector<std::string>& locales) {
+  Language l;
+  if (!forced.empty()) {
+    if (ParseLanguage(forced, &l)) return l;
+    Log::Warn("unknown language '", forced, "' asked for; the game speaks \"zh\" and \"en\"");
+  }
+  if (!stored.empty()) {
+    if (ParseLanguage(stored, &l)) return l;
+    Log::Warn("the stored language '", stored, "' is not one the game speaks; choosing again from the system");
+  }
+  for (const std::string& locale : locales)
+    if (ParseLanguage(locale, &l)) return l;
+  return locales.empty() ? Language::Chinese : Language::English;
+}
+
+// Lifecycle --------------------------------------------------------------------------------------
+
+void SettingsUI::Awake() {
+  engine().SetSingle(this);
+  engine().Get<EventSystem>();  // its buttons take taps
+}
+
+void SettingsUI::Start() {
+  LoadSettings();
+  AppShell& shell = engine().Get<AppShell>();
+  const std::string stored = keys::SettingsLanguage.Get();
+  Language l = StartLanguage(shell.forcedLanguage, stored, shell.preferredLocales);
+  engine().Get<Strings>().SetLanguage(l);
+  Language kept;
+  if (shell.forcedLanguage.empty() && (stored.empty() || !ParseLanguage(stored, &kept)))
+    keys::SettingsLanguage.Set(LanguageCode(l));
+  ShowLanguage();
+  listens_ += engine().Get<Strings>().LanguageChanged.Subscribe([this] { ShowLanguage(); });
+
+  // The shop is a panel the back key closes too.
+  if (UI* ui = UI::Instance()) {
+    Ref<UI> hud = ui;
+    listens_ += ui->OnOpenShop.Subscribe([this, hud] {
+      engine().Get<PanelStack>().Push(hud.Get(), [hud] {
+        if (UI* u = hud.Get()) u->CloseShop();
+      });
+    });
+    listens_ += ui->OnCloseShop.Subscribe([this, hud] { engine().Get<PanelStack>().Remove(hud.Get()); });
+  }
+
+  const std::string& panel = shell.openAtStart;
+  if (panel == "settings") Show();
+  else if (panel == "review") NativeReview::Request();
+  else if (panel.rfind("consent", 0) == 0) {
+    if (GDPR_UI* g = GDPR_UI::Instance()) {
+      g->Open();
+      if (panel == "consent2") g->SwitchPage(2);
+    }
+  } else if (!panel.empty()) {
+    Log::Warn("unknown panel '", panel, "' to open at start (settings, consent, consent2, review)");
+  }
+}
+
+void SettingsUI::OnEnable() {
+  // One handler per button however often the panel is switched off and on.
+  auto tap = [this](Button* b, void (SettingsUI::*fn)()) {
+    if (!b) return;
+    buttons_ += b->onClick.Subscribe([this, fn] {
+      (this->*fn)();
+      Haptic::ButtonHaptic();
+    });
+  };
+  tap(btnClose.Get(), &SettingsUI::Hide);
+  tap(btnSound.Get(), &SettingsUI::SwitchSound);
+  tap(btnVibro.Get(), &SettingsUI::SwitchVibro);
+  tap(btnPrivacy.Get(), &SettingsUI::OpenPrivacy);
+  tap(btnConsent.Get(), &SettingsUI::ChangeConsent);
+  tap(btnQuit.Get(), &SettingsUI::Quit);
+  for (int i = 0; i < 2; ++i)
+    if (Button* b = btnLanguage[i].Get())
+      buttons_ += b->onClick.Subscribe([this, i] {
+        SetLanguage(static_cast<Language>(i));
+        Haptic::ButtonHaptic();
+      });
+}
+
+void SettingsUI::OnDisable() {
+  buttons_.Clear();
+  // Switched off while open (a scene change): the game must not stay paused.
+  if (open_) {
+    open_ = false;
+    Pause(false);
+    hold_.Release();
+    if (PanelStack* s = engine().Find<PanelStack>()) s->Remove(this);
+    if (GameObject* c = Content()) c->SetActive(false);
+  }
+}
+
+void SettingsUI::OnDestroy() { Pause(false); }
+
+void SettingsUI::Update() {
+  // Real-time keys: the panel answers the back key while game time stands still.
+  if (Input::GetKeyDown(Key::Escape)) Back();
+}
+
+// Settings ------------------------------------------------------------------------------------------
+
+void SettingsUI::LoadSettings() {
+  allowSound = keys::SettingsSound.Get() == 1;
+  allowVibration = keys::SettingsVibro.Get() == 1;
+  Haptic::SetEnabled(allowVibration);
+  ShowSwitches();
+}
+
+void SettingsUI::ShowSwitch(bool on, Text* picture, Text* state, Image* top, Image* bottom, const std::string& onPic,
+                            const std::string& offPic) {
+  if (picture) picture->text = on ? onPic : offPic;
+  if (state) Localize(state, on ? "settings.on" : "settings.off");
+  if (top) top->color = on ? activeBtnColor : inactiveBtnColor;
+  if (bottom) bottom->color = on ? activeBtnBottomColor : inactiveBtnBottomColor;
+}
+
+void SettingsUI::ShowSwitches() {
+  ShowSwitch(allowSound, imgSound.Get(), stateSound.Get(), topBtnSound.Get(), bottomBtnSound.Get(), soundOn, soundOff);
+  ShowSwitch(allowVibration, imgVibro.Get(), stateVibro.Get(), topBtnVibro.Get(), bottomBtnVibro.Get(), vibroOn,
+             vibroOff);
+}
+
+void SettingsUI::ShowLanguage() {
+  const Language now = engine().Get<Strings>().language();
+  for (int i = 0; i < 2; ++i)
+    if (Image* img = imgLanguage[i].Get()) img->color = static_cast<Language>(i) == now ? kGold : kGrey;
+}
+
+void SettingsUI::SwitchSound() {
+  allowSound = !allowSound;
+  keys::SettingsSound.Set(allowSound ? 1 : 0);
+  ShowSwitches();
+}
+
+void SettingsUI::SwitchVibro() {
+  allowVibration = !allowVibration;
+  keys::SettingsVibro.Set(allowVibration ? 1 : 0);
+  Haptic::SetEnabled(allowVibration);
+  ShowSwitches();
+}
+
+void SettingsUI::SetLanguage(Language l) {
+  keys::SettingsLanguage.Set(LanguageCode(l));
+  engine().Get<Strings>().SetLanguage(l);
+}
+
+void SettingsUI::OpenPrivacy() { engine().Get<AppShell>().OpenURL(keys::SettingsPrivacyUrl.Get()); }
+
+void SettingsUI::ChangeConsent() {
+  if (GDPR_UI* g = GDPR_UI::Instance()) g->Open();
+}
+
+void SettingsUI::Quit() { engine().Get<AppShell>().Quit(); }
+
+void SettingsUI::Back() {
+  if (engine().Get<PanelStack>().CloseTop()) return;
+  Show();
+}
+
+// Show and hide --------------------------------------------------------------------------------------
+
+GameObject* SettingsUI::Content() const {
+  Transform& t = transform();
+  return t.childCount() > 0 ? &t.GetChild(0)->gameObject() : nullptr;
+}
+
+void SettingsUI::Pause(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  Clock& clock = engine().clock();
+  if (paused) {
+    timeScaleBefore_ = clock.timeScale;
+    clock.timeScale = 0;
+  } else {
+    clock.timeScale = timeScaleBefore_;
+  }
+}
+
+void SettingsUI::Show() {
+  if (open_) return;
+  open_ = true;
+  hold_.Hold();
+  Pause(true);
+  Haptic::ButtonHaptic();
+  if (GameObject* q = goQuit.Get()) q->SetActive(engine().Get<AppShell>().CanQuit());
+  if (GameObject* c = Content()) c->SetActive(true);
+  if (CanvasGroup* g = canvasGroup.Get()) {
+    g->blocksRaycasts = true;
+    g->interactable = true;
+    Tweens::Kill(g);
+    FadeTo(g, 1);
+  }
+  engine().Get<PanelStack>().Push(this, [this] { Hide(); });
+}
+
+void SettingsUI::Hide() {
+  if (!open_) return;
+  open_ = false;
+  engine().Get<PanelStack>().Remove(this);
+  hold_.Release();
+  Pause(false);
+  CanvasGroup* g = canvasGroup.Get();
+  if (!g) {
+    if (GameObject* c = Content()) c->SetActive(false);
+    return;
+  }
+  g->blocksRaycasts = false;
+  g->interactable = false;
+  Tweens::Kill(g);
+  Ref<SettingsUI> self = this;
+  FadeTo(g, 0).OnComplete([self] {
+    if (SettingsUI* s = self.Get(); s && !s->open_)
+      if (GameObject* c = s->Content()) c->SetActive(false);
+  });
+}
+
+// Layout --------------------------------------------------------------------------------------------
+//
+// A card in the middle of a dimmed screen, small enough for a landscape window (whose canvas is
+// about 1080 units high): the title and the close cross, the sound and vibration rows with
+// their switches, the language pair, the privacy and consent buttons side by side, and quit.
+
+SettingsUI* SettingsUI::Create(Transform* parent) {
+  GameObject* root = Stretch(parent, "Settings");
+  root->SetActive(false);  // wired before it wakes
+  auto* s = root->AddComponent<SettingsUI>();
+  s->canvasGroup = root->AddComponent<CanvasGroup>();
+  s->canvasGroup->alpha = 0;
+  s->canvasGroup->blocksRaycasts = false;
+  s->canvasGroup->interactable = false;
+
+  GameObject* content = Stretch(&root->transform(), "Content");
+  Image* shade = Paint(content, kShade);
+  shade->raycastTarget = true;  // the game behind does not take taps while paused
+  GameObject* card = At(&content->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {880, 1000});
+  Paint(card, kCard, 48);
+  Transform* c = &card->transform();
+  Label(c, "Title", "settings.title", 72, kText, {0.5f, 1}, {0, -80}, {600, 100});
+  TwoTone close = MakeTwoTone(c, "Close", {1, 1}, {-80, -80}, {100, 100}, kRed, kRedBack, "", 0);
+  Glyph(&close.face->transform(), "X", "×", 72, kText, {0.5f, 0.5f}, {0, 0}, {100, 100});
+  s->btnClose = close.button;
+
+  // A row: its name on the left, a switch on the right.
+  auto row = [&](const char* name, const char* id, float y, Ref<Button>& btn, Ref<Text>& pic, Ref<Text>& state,
+                 Ref<Image>& top, Ref<Image>& bottom) {
+    GameObject* r = At(c, name, {0.5f, 1}, {0, y}, {800, 130});
+    Paint(r, kInset, 36);
+    Label(&r->transform(), "Name", id, 54, kText, {0, 0.5f}, {220, 0}, {380, 110}, Text::Alignment::MiddleLeft);
+    TwoTone sw = MakeTwoTone(&r->transform(), "Switch", {1, 0.5f}, {-160, 0}, {280, 100}, kGreen, kGreenBack, "", 0);
+    pic = Glyph(&sw.face->transform(), "Picture", "", 60, kText, {0, 0.5f}, {60, 0}, {90, 90});
+    state = Label(&sw.face->transform(), "State", "settings.on", 48, kText, {0.5f, 0.5f}, {40, 0}, {170, 90});
+    btn = sw.button;
+    top = sw.face;
+    bottom = sw.back;
+  };
+  row("Sound", "settings.sound", -230, s->btnSound, s->imgSound, s->stateSound, s->topBtnSound, s->bottomBtnSound);
+  row("Vibro", "settings.vibration", -380, s->btnVibro, s->imgVibro, s->stateVibro, s->topBtnVibro,
+      s->bottomBtnVibro);
+
+  GameObject* lang = At(c, "Language", {0.5f, 1}, {0, -530}, {800, 130});
+  Paint(lang, kInset, 36);
+  Label(&lang->transform(), "Name", "settings.language", 54, kText, {0, 0.5f}, {170, 0}, {290, 110},
+        Text::Alignment::MiddleLeft);
+  const char* langIds[2] = {"settings.language.zh", "settings.language.en"};
+  for (int i = 0; i < 2; ++i) {
+    TwoTone b = MakeTwoTone(&lang->transform(), i == 0 ? "Chinese" : "English", {1, 0.5f}, {-315.f + 195.f * i, 0},
+                            {180, 96}, kGrey, kGreyBack, langIds[i], 44);
+    s->btnLanguage[i] = b.button;
+    s->imgLanguage[i] = b.face;
+  }
+
+  TwoTone privacy = MakeTwoTone(c, "Privacy", {0.5f, 1}, {-205, -690}, {390, 110}, kBlue, kBlueBack,
+                                "settings.privacy", 46);
+  s->btnPrivacy = privacy.button;
+  TwoTone consent = MakeTwoTone(c, "Consent", {0.5f, 1}, {205, -690}, {390, 110}, kBlue, kBlueBack,
+                                "settings.consent", 46);
+  s->btnConsent = consent.button;
+  TwoTone quit = MakeTwoTone(c, "Quit", {0.5f, 1}, {0, -850}, {420, 110}, kRed, kRedBack, "settings.quit", 50);
+  s->btnQuit = quit.button;
+  quit.root->SetActive(false);  // shown where the front end can quit
+  s->goQuit = quit.root;
+
+  content->SetActive(false);
+  root->SetActive(true);
+  return s;
+}
+
+}  // namespace junk
