@@ -352,6 +352,9 @@ void GameManager::GetPremiumMaterialRV() { StartRoutine(StartRenovation(1)); }
 
 Routine GameManager::StartRenovation(int materialIndex) {
   LevelFlow& f = flow();
+  Analytics& analytics = engine().Get<Analytics>();
+  analytics.EndPlayTimer(f.Level(), LevelStage::Scrape);
+  analytics.StartPlayTimer(LevelStage::Renovation);
   f.RenovationStarted();
   SetLevelStage(LevelStage::Renovation);
   keys::RenovationMaterial.Set(materialIndex);
@@ -427,6 +430,7 @@ Routine GameManager::Go_NextLevel() {
   leavingLevel_ = true;
   LevelFlow& f = flow();
   f.FinishedLevel();
+  engine().Get<Analytics>().EndPlayTimer(f.Level(), GetLevelStage());
   engine().Get<SaveBook>().WillBeSaved = true;
   for (Ref<UpgradeItem>& u : upgrades)
     if (u) u->Save();
@@ -438,6 +442,11 @@ Routine GameManager::Go_NextLevel() {
   if (Player* p = player.Get()) p->transform().setPosition(p->transform().position() - Vec3(0, 100, 0));
   co_await wait(2.f);
 
+  // The share of the level's frags sold, truncated; a level without frags counts as done.
+  const int percent = f.startFragsCount > 0
+                          ? static_cast<int>((1.0 - static_cast<double>(f.fragsRemainingCount) / f.startFragsCount) * 100.0)
+                          : 100;
+  engine().Get<Analytics>().LevelEnd(f.Level(), percent);
   SetLevelStage(LevelStage::Scrape);
   // The mini cart's activation belongs to the finished level.
   keys::MiniCartTaken.Delete();

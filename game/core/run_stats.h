@@ -13,6 +13,7 @@ struct RunStats : EngineSystem {
   long long upgradesBought = 0;
   double money = 0;
   double gems = 0;
+  long long analyticsEvents = 0;  ///< events recorded by the analytics service (consent given)
 };
 
 }  // namespace junk
