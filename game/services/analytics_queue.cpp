@@ -20,8 +20,8 @@ namespace {
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT NOT NULL, batch TEXT);"
-    "CREATE INDEX IF NOT EXISTS events_batch ON events(batch);"
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value TEXT)";
+constexpr const char* kIndex = "CREATE INDEX IF NOT EXISTS events_batch ON events(batch)";
 
 bool IsDamageCode(int rc) {
   const int primary = rc & 0xff;
@@ -158,6 +158,7 @@ bool AnalyticsQueue::OpenFile(const std::string& path, std::string* problem, boo
       return false;
     }
   }
+  if ((rc = Exec(db_, kIndex)) != SQLITE_OK) return fail(rc);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return true;
 }
