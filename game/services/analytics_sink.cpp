@@ -15,7 +15,8 @@
 namespace junk {
 
 std::string AnalyticsRecord::ToJsonLine() const {
-  nlohmann::json j = {{"service", service}, {"event", event}, {"parameters", parameters},
+  // Ordered: the fields read in the same order on every line.
+  nlohmann::ordered_json j = {{"service", service}, {"event", event}, {"parameters", parameters},
                       {"value", value},     {"time", time},   {"level", level}};
   // Texts come from the game, but a service's data could hold anything: never throw on it.
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
