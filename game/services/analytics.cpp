@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/store/files.h"
 #include "engine/store/prefs.h"
 #include "game/core/level_flow.h"
 #include "game/core/run_stats.h"
@@ -204,8 +205,8 @@ void Analytics::RemoveSink(AnalyticsSink* sink) { sinks_.erase(std::remove(sinks
 
 void Analytics::FollowConsent() {
   // The store answers from memory: reading it every frame costs a lookup.
-  const Prefs* prefs = engine().Find<Prefs>();
-  const int consent = prefs ? const_cast<Prefs*>(prefs)->store().GetInt(keys::SettingsConsent.key, -1) : -1;
+  Prefs* prefs = engine().Find<Prefs>();
+  const int consent = prefs ? prefs->store().GetInt(keys::SettingsConsent.key, -1) : -1;
   const int normalized = consent == 0 || consent == 1 ? consent : -1;
   if (normalized == consent_) return;
   consent_ = normalized;
@@ -218,7 +219,14 @@ void Analytics::FollowConsent() {
   } else if (consent_ == 0) {
     // The player said no: what waits here or for the collector is not sent.
     held_.clear();
-    if (queue_) queue_->Clear();
+    if (queue_) {
+      queue_->Clear();
+    } else if (const std::string path = dataDir + "/" + AnalyticsQueue::kFileName;
+               !dataDir.empty() && Files::Exists(path)) {
+      // Left by a run that had consent: emptied, not opened for this one.
+      AnalyticsQueue old;
+      if (old.Open(path)) old.Clear();
+    }
   }
   if (sender_) sender_->SetAllowed(consent_ == 1);
 }
@@ -234,14 +242,15 @@ void Analytics::OpenOutlets() {
 }
 
 void Analytics::FollowCollector() {
-  const Prefs* prefs = engine().Find<Prefs>();
+  Prefs* prefs = engine().Find<Prefs>();
   if (!prefs) return;
-  SettingsStore& store = const_cast<Prefs*>(prefs)->store();
+  SettingsStore& store = prefs->store();
   std::string url = store.GetString(keys::SettingsCollectorUrl.key, keys::SettingsCollectorUrl.absent);
   std::string key = store.GetString(keys::SettingsEventsApiKey.key, keys::SettingsEventsApiKey.absent);
   if (url == collectorUrl_ && key == collectorKey_) return;
   collectorUrl_ = std::move(url);
   collectorKey_ = std::move(key);
+  EVENTS_API_KEY = collectorKey_;
   if (!queue_ || !queue_->isOpen()) return;
   if (!sender_) {
     if (collectorUrl_.empty()) return;  // nowhere to send: no worker thread at all
@@ -255,11 +264,11 @@ void Analytics::StartAttribution() {
   if (attributionStarted_) return;
   attributionStarted_ = true;
   SettingsStore& store = engine().Get<Prefs>().store();
-  const std::string devKey = store.GetString(keys::SettingsAttributionKey.key, keys::SettingsAttributionKey.absent);
-  const std::string eventsKey = store.GetString(keys::SettingsEventsApiKey.key, keys::SettingsEventsApiKey.absent);
-  if (!devKey.empty() && !KeyShapeOk(devKey, 22, false))
+  attributionKey = store.GetString(keys::SettingsAttributionKey.key, keys::SettingsAttributionKey.absent);
+  EVENTS_API_KEY = store.GetString(keys::SettingsEventsApiKey.key, keys::SettingsEventsApiKey.absent);
+  if (!attributionKey.empty() && !KeyShapeOk(attributionKey, 22, false))
     Log::Warn("analytics: the attribution key setting is not 22 letters and digits");
-  if (!eventsKey.empty() && !KeyShapeOk(eventsKey, 20, true))
+  if (!EVENTS_API_KEY.empty() && !KeyShapeOk(EVENTS_API_KEY, 20, true))
     Log::Warn("analytics: the event-analytics key setting is not 20 upper-case letters and digits");
   // The local attribution service knows no campaign: every install is an organic one.
   onConversionDataSuccess("{\"install\":\"organic\",\"service\":\"local\"}");

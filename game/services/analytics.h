@@ -85,6 +85,12 @@ class Analytics : public EngineSystem {
   std::string dataDir;
   /// How the collector is reached (tests shorten the timeouts). Read when sending starts.
   AnalyticsSender::Options senderOptions;
+  /// The install-attribution service's developer key, from the "Settings.AttributionKey"
+  /// setting (empty: none); read when the services start. Never logged.
+  std::string attributionKey;
+  /// The event-analytics key, from the "Settings.EventsApiKey" setting (empty: none); it
+  /// also goes with each collector batch. Never logged.
+  std::string EVENTS_API_KEY;
 
   /// The running play-time measurement of the current level stage.
   std::optional<AnalyticsTimer> analyticsTimer;

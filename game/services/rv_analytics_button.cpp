@@ -7,6 +7,8 @@
 
 namespace junk {
 
+Event<>& RV_AnalyticsButton::RVNotLoaded() { return Engine::Current().Get<Analytics>().RVNotLoaded; }
+
 void RV_AnalyticsButton::Awake() {
   if (Button* b = GetComponent<Button>()) click_ = b->onClick.Subscribe([this] { ButtonClicked(); });
 }

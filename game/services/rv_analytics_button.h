@@ -25,6 +25,9 @@ class RV_AnalyticsButton : public Component {
   /// Tapped since it was last enabled.
   bool _clicked = false;
 
+  /// Raised by every such button of the current engine when no video is available.
+  static Event<>& RVNotLoaded();
+
   void Awake() override;
   void OnEnable() override;
   /// The button's click: reports Clicked once, then shows the video.

@@ -8,6 +8,7 @@
 #include "engine/store/files.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/widgets.h"
+#include "game/coordinator/game_manager.h"
 #include "game/core/level_flow.h"
 #include "game/core/run_stats.h"
 #include "game/core/save_book.h"
@@ -266,6 +267,25 @@ TEST_F(AnalyticsReportingTest, RefusingLaterDropsWhatWaitsForTheCollector) {
   EXPECT_EQ(g.A().queue()->Count(), 0);
   g.A().RVButtonEvent("B", RVButtonState::Showed);
   EXPECT_EQ(g.sink.got.size(), 1u);
+  g.A().RVButtonEvent("C", RVButtonState::Showed);
+  g.Store().SetInt(keys::SettingsConsent.key, 1);
+  g.Frames(1);
+  g.A().RVButtonEvent("D", RVButtonState::Showed);
+  EXPECT_EQ(g.A().queue()->Count(), 1) << "only what came after consent was given again";
+}
+
+TEST_F(AnalyticsReportingTest, ARunWithConsentRefusedEmptiesTheQueueAnEarlierRunLeft) {
+  {
+    Game earlier(dir, 1);
+    earlier.A().RVButtonEvent("A", RVButtonState::Showed);
+    ASSERT_EQ(earlier.A().queue()->Count(), 1);
+  }
+  Game g(dir, 0);
+  g.Frames(1);
+  EXPECT_EQ(g.A().queue(), nullptr);
+  AnalyticsQueue q;
+  ASSERT_TRUE(q.Open(Path(AnalyticsQueue::kFileName)));
+  EXPECT_EQ(q.Count(), 0);
 }
 
 TEST_F(AnalyticsReportingTest, HeldEventsAreBoundedWithOneLogLine) {
@@ -324,7 +344,7 @@ class RVAnalyticsButtonTest : public ::testing::Test {
     rv->_rvName = "Premium";
     rv->_rvWatched.push_back([this] { ++watched; });
     rv->_rvNotLoaded.push_back([this] { ++notLoaded; });
-    notLoadedConn = g.A().RVNotLoaded.Subscribe([this] { ++notLoadedEvents; });
+    notLoadedConn = RV_AnalyticsButton::RVNotLoaded().Subscribe([this] { ++notLoadedEvents; });
   }
   void Click() { holder->GetComponent<Button>()->onClick(); }
   void RunVideo() { g.Frames(45); }
@@ -365,6 +385,26 @@ TEST_F(RVAnalyticsButtonTest, WithoutAVideoItRunsItsNotLoadedActionsAndRaisesThe
   EXPECT_EQ(notLoadedEvents, 1);
   EXPECT_EQ(watched, 0);
   EXPECT_EQ(g.sink.Events(), (std::vector<std::string>{"Monetization:RV_Premium:Showed", "Monetization:RV_Premium:Clicked"}));
+}
+
+}  // namespace
+}  // namespace junk::test
+
+namespace junk::test {
+namespace {
+
+TEST_F(AnalyticsReportingTest, TheRenovationStartEndsTheScrapeTimeAndMeasuresTheRenovation) {
+  Game g;
+  GameManager* gm = g.engine->CreateObject("GameManager")->AddComponent<GameManager>();
+  g.Frames(1);
+  g.A().StartPlayTimer(LevelStage::Scrape);
+  g.Seconds(60);
+  gm->GetFreeMaterial();
+  ASSERT_GE(g.sink.got.size(), 2u);
+  EXPECT_EQ(g.sink.got[0].event, "Lvl_playtime:Lvl_1:Scrape");
+  EXPECT_EQ(g.sink.got[0].value, 1.0);
+  ASSERT_TRUE(g.A().analyticsTimer);
+  EXPECT_EQ(g.A().analyticsTimer->saveString, "Analytics.PlayTime.Renovation");
 }
 
 }  // namespace
