@@ -443,9 +443,9 @@ Routine GameManager::Go_NextLevel() {
   co_await wait(2.f);
 
   // The share of the level's frags sold, truncated; a level without frags counts as done.
-  const int percent = f.startFragsCount > 0
-                          ? static_cast<int>((1.0 - static_cast<double>(f.fragsRemainingCount) / f.startFragsCount) * 100.0)
-                          : 100;
+  // In whole numbers, so 71 % is never sent as 70.99... truncated to 70.
+  const long long start = f.startFragsCount, left = f.fragsRemainingCount;
+  const int percent = start > 0 ? static_cast<int>((start - left) * 100 / start) : 100;
   engine().Get<Analytics>().LevelEnd(f.Level(), percent);
   SetLevelStage(LevelStage::Scrape);
   // The mini cart's activation belongs to the finished level.

@@ -159,6 +159,10 @@ bool AnalyticsQueue::OpenFile(const std::string& path, std::string* problem, boo
     }
   }
   if ((rc = Exec(db_, kIndex)) != SQLITE_OK) return fail(rc);
+  {
+    Stmt c(db_, "SELECT COUNT(*) FROM events");
+    count_ = c.ok() && c.Step() == SQLITE_ROW ? c.Int(0) : 0;
+  }
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return true;
 }
@@ -178,17 +182,14 @@ void AnalyticsQueue::Push(const std::string& event) {
     ins.Bind(1, event);
     if (ins.Step() != SQLITE_DONE) return Fail("add an event");
   }
-  int64_t count = 0;
-  {
-    Stmt c(db_, "SELECT COUNT(*) FROM events");
-    if (c.ok() && c.Step() == SQLITE_ROW) count = c.Int(0);
-  }
-  if (count <= cap_) return;
-  const int64_t over = count - cap_;
+  ++count_;
+  if (count_ <= cap_) return;
+  const int64_t over = count_ - cap_;
   Stmt del(db_, "DELETE FROM events WHERE id IN (SELECT id FROM events ORDER BY id LIMIT ?1)");
   if (!del.ok()) return Fail("drop the oldest events");
   del.Bind(1, over);
   if (del.Step() != SQLITE_DONE) return Fail("drop the oldest events");
+  count_ -= sqlite3_changes(db_);
   dropped_ += over;
   if (!dropReported_) {
     dropReported_ = true;
@@ -244,12 +245,12 @@ std::optional<AnalyticsQueue::Batch> AnalyticsQueue::NextBatch(int maxEvents) {
     if (q.Step() == SQLITE_ROW) b.id = q.Text(0);
   }
   if (b.id.empty()) {
-    int64_t waiting = 0;
+    bool waiting = false;
     {
-      Stmt c(db_, "SELECT COUNT(*) FROM events");
-      if (c.ok() && c.Step() == SQLITE_ROW) waiting = c.Int(0);
+      Stmt any(db_, "SELECT 1 FROM events LIMIT 1");
+      waiting = any.ok() && any.Step() == SQLITE_ROW;
     }
-    if (waiting == 0) {
+    if (!waiting) {
       Exec(db_, "ROLLBACK");
       return std::nullopt;
     }
@@ -279,19 +280,20 @@ void AnalyticsQueue::Acknowledge(const std::string& id) {
   Stmt del(db_, "DELETE FROM events WHERE batch = ?1");
   if (!del.ok()) return Fail("remove a sent batch");
   del.Bind(1, id);
-  if (del.Step() != SQLITE_DONE) Fail("remove a sent batch");
+  if (del.Step() != SQLITE_DONE) return Fail("remove a sent batch");
+  count_ -= sqlite3_changes(db_);
 }
 
 void AnalyticsQueue::Clear() {
   std::lock_guard lock(mu_);
-  if (db_ && Exec(db_, "DELETE FROM events") != SQLITE_OK) Fail("clear the queue");
+  if (!db_) return;
+  if (Exec(db_, "DELETE FROM events") != SQLITE_OK) return Fail("clear the queue");
+  count_ = 0;
 }
 
 int64_t AnalyticsQueue::Count() const {
   std::lock_guard lock(mu_);
-  if (!db_) return 0;
-  Stmt c(db_, "SELECT COUNT(*) FROM events");
-  return c.ok() && c.Step() == SQLITE_ROW ? c.Int(0) : 0;
+  return db_ ? count_ : 0;
 }
 
 int64_t AnalyticsQueue::dropped() const {

@@ -67,6 +67,7 @@ class AnalyticsQueue {
   mutable std::mutex mu_;
   sqlite3* db_ = nullptr;
   int64_t cap_;
+  int64_t count_ = 0;  // rows in the file, kept so adding an event never counts them
   int64_t dropped_ = 0;
   bool dropReported_ = false;
   bool failReported_ = false;

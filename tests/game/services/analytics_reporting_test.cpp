@@ -409,3 +409,35 @@ TEST_F(AnalyticsReportingTest, TheRenovationStartEndsTheScrapeTimeAndMeasuresThe
 
 }  // namespace
 }  // namespace junk::test
+
+namespace junk::test {
+namespace {
+
+TEST_F(AnalyticsReportingTest, TheLevelExitSendsThePlayTimeAndTheShareOfFragsSoldInWholePercent) {
+  struct Case {
+    int start, left, percent;
+  };
+  const Case cases[] = {{100, 29, 71}, {3, 1, 66}, {250, 0, 100}, {0, 0, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + " of " + std::to_string(c.start) + " left");
+    Game g;
+    GameManager* gm = g.engine->CreateObject("GameManager")->AddComponent<GameManager>();
+    g.Frames(1);
+    g.A().StartPlayTimer(LevelStage::Scrape);
+    LevelFlow& f = g.engine->Get<LevelFlow>();
+    f.startFragsCount = c.start;
+    f.fragsRemainingCount = c.left;
+    g.Seconds(30);
+    gm->GoNextLevel();
+    g.Seconds(2.5f);
+    std::vector<std::string> events = g.sink.Events();
+    ASSERT_EQ(events, (std::vector<std::string>{"Lvl_playtime:Lvl_1:Scrape", "Lvl_playtime", "Lvl_progression",
+                                                "Lvl_completion_percentage", "Lvl_1"}));
+    EXPECT_EQ(g.sink.got[0].value, 0.5);
+    EXPECT_EQ(g.sink.got[3].parameters, nlohmann::json({{"Lvl_1", std::to_string(c.percent)}}));
+    EXPECT_EQ(g.sink.got[4].value, c.percent);
+  }
+}
+
+}  // namespace
+}  // namespace junk::test
