@@ -222,7 +222,7 @@ void Analytics::FollowConsent() {
     if (queue_) {
       queue_->Clear();
     } else if (const std::string path = dataDir + "/" + AnalyticsQueue::kFileName;
-               !dataDir.empty() && Files::Exists(path)) {
+               !dataDir.empty() && filesWritable && Files::Exists(path)) {
       // Left by a run that had consent: emptied, not opened for this one.
       AnalyticsQueue old;
       if (old.Open(path)) old.Clear();
@@ -234,7 +234,7 @@ void Analytics::FollowConsent() {
 void Analytics::OpenOutlets() {
   if (outletsOpen_) return;
   outletsOpen_ = true;
-  if (dataDir.empty()) return;
+  if (dataDir.empty() || !filesWritable) return;
   file_ = std::make_unique<JsonlFileSink>(dataDir + "/" + JsonlFileSink::kFileName);
   queue_ = std::make_unique<AnalyticsQueue>();
   queue_->Open(dataDir + "/" + AnalyticsQueue::kFileName);

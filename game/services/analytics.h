@@ -83,6 +83,9 @@ class Analytics : public EngineSystem {
   /// The data folder: "remote_config.json" is read from it, "analytics.jsonl" and the
   /// collector queue are kept in it. Empty: no files (tests), the defaults apply.
   std::string dataDir;
+  /// False when the data folder may be read but not written: events are then recorded only
+  /// in the sinks a test added, and no file is made.
+  bool filesWritable = true;
   /// How the collector is reached (tests shorten the timeouts). Read when sending starts.
   AnalyticsSender::Options senderOptions;
   /// The install-attribution service's developer key, from the "Settings.AttributionKey"

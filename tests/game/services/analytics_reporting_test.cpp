@@ -288,6 +288,17 @@ TEST_F(AnalyticsReportingTest, ARunWithConsentRefusedEmptiesTheQueueAnEarlierRun
   EXPECT_EQ(q.Count(), 0);
 }
 
+TEST_F(AnalyticsReportingTest, AFolderThatMayNotBeWrittenGetsNoFiles) {
+  Game g(dir, 1);
+  g.A().filesWritable = false;
+  g.Frames(1);
+  g.A().LevelStart(1);
+  EXPECT_EQ(g.sink.got.size(), 2u);
+  EXPECT_EQ(g.A().queue(), nullptr);
+  EXPECT_FALSE(Files::Exists(Path(JsonlFileSink::kFileName)));
+  EXPECT_FALSE(Files::Exists(Path(AnalyticsQueue::kFileName)));
+}
+
 TEST_F(AnalyticsReportingTest, HeldEventsAreBoundedWithOneLogLine) {
   LogCapture log;
   Game g("", -1);
