@@ -89,6 +89,7 @@ void AnalyticsTimer::Complete() {
 Analytics::~Analytics() {
   // The sender's thread uses the queue: stop it first.
   sender_.reset();
+  if (queue_) queue_->FlushLog();
   queue_.reset();
 }
 
@@ -314,6 +315,8 @@ void Analytics::Update() {
   }
   FollowConsent();
   if (outletsOpen_) FollowCollector();
+  if (sender_) sender_->FlushLog();
+  if (queue_) queue_->FlushLog();
 }
 
 // Remote configuration -----------------------------------------------------------------------

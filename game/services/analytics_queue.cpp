@@ -170,7 +170,17 @@ bool AnalyticsQueue::OpenFile(const std::string& path, std::string* problem, boo
 void AnalyticsQueue::Fail(const char* what) {
   if (failReported_) return;
   failReported_ = true;
-  Log::Warn("analytics queue '", path_, "': cannot ", what, " (", db_ ? sqlite3_errmsg(db_) : "closed", ")");
+  // Any thread may get here: the line waits for FlushLog on the game's thread.
+  pendingLine_ = Log::Concat("analytics queue '", path_, "': cannot ", what, " (", db_ ? sqlite3_errmsg(db_) : "closed", ")");
+}
+
+void AnalyticsQueue::FlushLog() {
+  std::string line;
+  {
+    std::lock_guard lock(mu_);
+    line.swap(pendingLine_);
+  }
+  if (!line.empty()) Log::Warn(line);
 }
 
 void AnalyticsQueue::Push(const std::string& event) {

@@ -9,7 +9,8 @@
 // removed goes out again with the id the collector has already seen, and can be dropped there.
 //
 // Safe to use from two threads (the game adds, the sender takes and acknowledges): every call
-// holds the queue's lock only for its own statements.
+// holds the queue's lock only for its own statements. Open, Push and FlushLog are the game
+// thread's: only they write the log.
 #pragma once
 #include <cstdint>
 #include <mutex>
@@ -57,7 +58,9 @@ class AnalyticsQueue {
   /// Events waiting.
   int64_t Count() const;
   /// Events dropped past the cap since the queue was made.
-  int64_t dropped() const;
+  int64_t dropped() const;  /// Writes a trouble the queue met on another thread (a failed statement, reported once) to
+  /// the log; the owner calls it on the game's thread.
+  void FlushLog();
 
  private:
   bool OpenFile(const std::string& path, std::string* problem, bool* damaged);
@@ -71,6 +74,7 @@ class AnalyticsQueue {
   int64_t dropped_ = 0;
   bool dropReported_ = false;
   bool failReported_ = false;
+  std::string pendingLine_;  // a failure waiting for FlushLog
   std::string path_;
 };
 

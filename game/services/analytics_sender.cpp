@@ -98,6 +98,21 @@ AnalyticsSender::~AnalyticsSender() {
   }
   cv_.notify_all();
   if (worker_.joinable()) worker_.join();
+  FlushLog();
+}
+
+void AnalyticsSender::Note(LogLevel level, std::string line) {
+  std::lock_guard lock(mu_);
+  if (lines_.size() < 64) lines_.emplace_back(level, std::move(line));
+}
+
+void AnalyticsSender::FlushLog() {
+  std::vector<std::pair<LogLevel, std::string>> lines;
+  {
+    std::lock_guard lock(mu_);
+    lines.swap(lines_);
+  }
+  for (auto& [level, line] : lines) Log::Write(level, line);
 }
 
 void AnalyticsSender::SetCollector(const std::string& url, const std::string& apiKey) {
@@ -179,7 +194,8 @@ void AnalyticsSender::Run() {
       if (Post(url, key, batch->id, body, &why)) {
         queue_.Acknowledge(batch->id);
         ++acknowledged_;
-        if (inARow > 0) Log::Info("analytics: the collector at ", AddressForLog(url), " takes batches again");
+        if (inARow > 0)
+          Note(LogLevel::Info, Log::Concat("analytics: the collector at ", AddressForLog(url), " takes batches again"));
         inARow = 0;
         {
           std::lock_guard lock(mu_);
@@ -194,8 +210,8 @@ void AnalyticsSender::Run() {
       const double wait = BackoffSeconds(inARow) * jitter(rng_);
       retryAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
       if (inARow == 1)
-        Log::Warn("analytics: the collector at ", AddressForLog(url), " did not take a batch (", why,
-                  "); it is sent again later");
+        Note(LogLevel::Warning, Log::Concat("analytics: the collector at ", AddressForLog(url),
+                                            " did not take a batch (", why, "); it is sent again later"));
       std::lock_guard lock(mu_);
       work_ = true;  // the batch is still waiting
       break;

@@ -14,6 +14,10 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/core/log.h"
 
 namespace junk {
 
@@ -50,6 +54,10 @@ class AnalyticsSender {
   /// New events are queued: send soon (not before a back-off ends).
   void Wake();
 
+  /// Writes the worker's log lines (the log is the main thread's) and forgets them. The owner
+  /// calls it every frame; the destructor writes what is left.
+  void FlushLog();
+
   // What happened, for tests and the log.
   int64_t attempts() const { return attempts_.load(); }
   int64_t acknowledged() const { return acknowledged_.load(); }
@@ -60,6 +68,8 @@ class AnalyticsSender {
 
  private:
   void Run();
+  /// Keeps a line for FlushLog (the worker never writes the log itself).
+  void Note(LogLevel level, std::string line);
   /// One POST; true on a 2xx answer. `why` tells what went wrong otherwise.
   bool Post(const std::string& url, const std::string& key, const std::string& batchId, const std::string& body,
             std::string* why);
@@ -72,6 +82,7 @@ class AnalyticsSender {
   std::string key_;       // guarded by mu_
   bool allowed_ = false;  // guarded by mu_
   bool work_ = true;      // guarded by mu_: the queue may hold something (earlier runs too)
+  std::vector<std::pair<LogLevel, std::string>> lines_;  // guarded by mu_
   std::atomic<bool> stop_{false};
   std::atomic<int64_t> attempts_{0}, acknowledged_{0}, failures_{0};
   std::mt19937_64 rng_;

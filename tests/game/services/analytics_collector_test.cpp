@@ -231,6 +231,7 @@ TEST_F(CollectorSenderTest, AFailingCollectorKeepsTheBatchAndRetriesItWithTheSam
     sender.SetAllowed(true);
     ASSERT_TRUE(WaitFor([&] { return sender.failures() >= 2; })) << "it keeps trying";
     EXPECT_EQ(queue.Count(), 1) << "nothing leaves without an acknowledgement";
+    sender.FlushLog();
     EXPECT_EQ(log.Count({"did not take a batch"}), 1) << "one line per run of failures\n" << log.All();
     collector.SetMode(CollectorStub::Mode::Accept);
     ASSERT_TRUE(WaitFor([&] { return queue.Count() == 0; }));
