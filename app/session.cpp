@@ -262,6 +262,7 @@ bool Session::WriteReport() const {
       {"frags_sold", s ? s->fragsSold : 0},
       {"money", s ? s->money : 0.0},
       {"gems", s ? s->gems : 0.0},
+      {"analytics_events", s ? s->analyticsEvents : 0},
       {"upgrades_bought", s ? s->upgradesBought : 0},
       {"sounds_played", s ? s->soundsPlayed : 0},
       {"seed", opts_.seed},

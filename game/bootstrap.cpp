@@ -51,7 +51,8 @@ std::string InstallGame(Engine& engine, const GameConfig& config) {
   engine.Get<Strings>().Load(config.contentDir);
   engine.Get<GameStart>().level = config.startLevel;
   LevelFlow& flow = engine.Get<LevelFlow>();
-  if (config.startLevel > 0 && config.startLevel < flow.Level()) {
+  const bool replay = config.startLevel > 0 && config.startLevel < flow.Level();
+  if (replay) {
     // An earlier level played again: the saved game stays exactly as it is.
     Log::Info("level ", config.startLevel, " is below the saved level ", flow.Level(),
               ": it is played as a replay and nothing of this run is saved");
@@ -61,6 +62,8 @@ std::string InstallGame(Engine& engine, const GameConfig& config) {
     FragSaveLoad::Open(config.dataDir, config.dataReadOnly);
   }
   engine.Get<Analytics>().dataDir = config.dataDir;  // its remote configuration is read on the first frame
+  // A replay and a read-only folder leave the data folder as it is.
+  engine.Get<Analytics>().filesWritable = !config.dataReadOnly && !replay;
   engine.Get<Sound>();
   if (config.fragScale > 1) engine.Get<prefabs::FragScale>().factor = config.fragScale;
   prefabs::RegisterLevelPrefabs(engine);

@@ -354,6 +354,9 @@ void GameManager::GetPremiumMaterialRV() { StartRoutine(StartRenovation(1)); }
 
 Routine GameManager::StartRenovation(int materialIndex) {
   LevelFlow& f = flow();
+  Analytics& analytics = engine().Get<Analytics>();
+  analytics.EndPlayTimer(f.Level(), LevelStage::Scrape);
+  analytics.StartPlayTimer(LevelStage::Renovation);
   f.RenovationStarted();
   SetLevelStage(LevelStage::Renovation);
   keys::RenovationMaterial.Set(materialIndex);
@@ -429,6 +432,7 @@ Routine GameManager::Go_NextLevel() {
   leavingLevel_ = true;
   LevelFlow& f = flow();
   f.FinishedLevel();
+  engine().Get<Analytics>().EndPlayTimer(f.Level(), GetLevelStage());
   SaveBook& book = engine().Get<SaveBook>();
   book.WillBeSaved = true;
   // The balances go with the passed level: a crash in the next level must not take back
@@ -444,6 +448,11 @@ Routine GameManager::Go_NextLevel() {
   if (Player* p = player.Get()) p->transform().setPosition(p->transform().position() - Vec3(0, 100, 0));
   co_await wait(2.f);
 
+  // The share of the level's frags sold, truncated; a level without frags counts as done.
+  // In whole numbers, so 71 % is never sent as 70.99... truncated to 70.
+  const long long start = f.startFragsCount, left = f.fragsRemainingCount;
+  const int percent = start > 0 ? static_cast<int>((start - left) * 100 / start) : 100;
+  engine().Get<Analytics>().LevelEnd(f.Level(), percent);
   SetLevelStage(LevelStage::Scrape);
   // The mini cart's activation belongs to the finished level.
   keys::MiniCartTaken.Delete();

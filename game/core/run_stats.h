@@ -14,6 +14,7 @@ struct RunStats : EngineSystem {
   long long soundsPlayed = 0;  // effects heard, or that would have been in a silent run
   double money = 0;
   double gems = 0;
+  long long analyticsEvents = 0;  ///< events recorded by the analytics service (consent given)
 };
 
 }  // namespace junk

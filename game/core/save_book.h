@@ -59,6 +59,8 @@ enum class SavedType { Int, Float, String, Flag };
   X(SettingsLanguage, std::string, "Settings.Language", "", "Language code (\"zh\", \"en\"); empty: from the system") \
   X(SettingsConsent, int, "Settings.Consent", -1, "Data consent: -1 not asked yet, 0 refused, 1 given")     \
   X(SettingsCollectorUrl, std::string, "Settings.CollectorUrl", "", "Where analytics batches are sent; empty: nowhere") \
+  X(SettingsAttributionKey, std::string, "Settings.AttributionKey", "", "The install-attribution service's developer key") \
+  X(SettingsEventsApiKey, std::string, "Settings.EventsApiKey", "", "The event-analytics key, also sent to the collector") \
   X(SettingsStoreUrl, std::string, "Settings.StoreUrl", "https://junkyard.example/review", "The store page the review prompt opens") \
   X(SettingsPrivacyUrl, std::string, "Settings.PrivacyUrl", "https://junkyard.example/privacy", "The privacy-policy page") \
   X(SkinAvatarHead, std::string, "Skin.Avatar.Head", "", "Skin id worn on the head")                       \

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "game/core/actor_control.h"
 #include "game/core/level_flow.h"
+#include "game/services/analytics.h"
 #include "game/services/haptic.h"
 
 namespace junk {
@@ -334,7 +335,9 @@ void UI::ShowFingerTotor() { SetActive(fingerTotor.Get(), true); }
 
 Routine UI::HideRoadMap() {
   while (!PointerHeld()) co_await endOfFrame();
-  // The level start goes to analytics here once the reporting lands.
+  Analytics& analytics = engine().Get<Analytics>();
+  analytics.LevelStart(engine().Get<LevelFlow>().Level());
+  analytics.StartPlayTimer(LevelStage::Scrape);
   SetActive(fingerTotor.Get(), false);
   co_await wait(5.f);
   SetActive(fingerTotor.Get(), false);
