@@ -213,6 +213,7 @@ bool Session::WriteReport() const {
       {"money", s ? s->money : 0.0},
       {"gems", s ? s->gems : 0.0},
       {"upgrades_bought", s ? s->upgradesBought : 0},
+      {"haptic_impacts", s ? s->hapticImpacts : 0},
       {"seed", opts_.seed},
   };
   const fs::path target = ReportTarget(opts_.report);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/sdl_haptics.h"
 #include "app/sdl_input.h"
 #include "app/session.h"
 #include "engine/core/log.h"
@@ -100,6 +101,8 @@ int RunWindowed(const Options& opts) {
     Log::Info("renderer: ", renderer.apiDescription());
     SdlInput input(engine.Get<Input>());
     input.SetWindow(renderer.window());
+    SdlHaptics haptics(input);
+    engine.Get<Haptics>().SetDevice(&haptics);
     auto& renderSystem = engine.Get<render::RenderSystem>();
     renderSystem.SetRenderer(&renderer);
 
@@ -152,6 +155,7 @@ int RunWindowed(const Options& opts) {
     }
     renderSystem.SetRenderer(nullptr);
     session.Quit();
+    engine.Get<Haptics>().SetDevice(nullptr);
     if (!session.WriteReport()) status = status ? status : 1;
   }
   SDL_Quit();

@@ -13,6 +13,8 @@ struct RunStats : EngineSystem {
   long long upgradesBought = 0;
   double money = 0;
   double gems = 0;
+  /// Vibration impacts that reached the device output (the vibration switch let them through).
+  long long hapticImpacts = 0;
 };
 
 }  // namespace junk

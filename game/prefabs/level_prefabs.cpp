@@ -365,6 +365,7 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   merchant->animator = anim;
   for (GameObject* look : looks) merchant->customerModels.emplace_back(look);
   merchant->customerPlace = place;
+  merchant->wellDoneCloud = WellDoneCloud::Create(&place->transform(), {0, 4.6f, 0});
   merchant->moneyPriceInLevel = {5, 6, 7, 8, 9, 10, 11, 12, 13};
   if (auto it = p.find("prices"); it != p.end() && it->is_array()) {
     merchant->moneyPriceInLevel.clear();

@@ -1,6 +1,8 @@
 // The per-engine analytics service: the remote configuration's delivery.
 #include "game/services/analytics.h"
 
+#include "game/core/debug_labels.h"
+
 namespace junk {
 
 Connection Analytics::OnRemoteConfig(std::function<void(const RemoteValues&)> handler) {
@@ -29,6 +31,10 @@ void Analytics::OnRemoteUpdated(const RemoteConfig& config) {
   if (values.hasUnlock) {
     LevelStartRenovation = values.levelStartRenovation;
     LevelStartDecoration = values.levelStartDecoration;
+    engine().Get<DebugLabels>().Set("ShowRemoteUpdated",
+                                    config.Get(RemoteConfig::kUnlockKey, RemoteConfig::kUnlockDefault) + " " +
+                                        std::to_string(values.levelStartRenovation) + " " +
+                                        std::to_string(values.levelStartDecoration));
   }
   remote_ = values;
   RemoteConfigLoaded(values);
