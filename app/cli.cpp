@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "game/prefabs/level_prefabs.h"
+#include "game/ui/god_panel.h"
 
 namespace junk::app {
 
@@ -96,6 +97,25 @@ const std::vector<Flag>& Flags() {
        [](Options& o, const std::string& v) {
          if (v.empty()) return std::string("expected a file name");
          o.screenshot = v;
+         return std::string();
+       }},
+      {"--fps", false, [](Options& o, const std::string&) { o.showFps = true; return std::string(); }},
+      {"--god-panel", false, [](Options& o, const std::string&) { o.godPanel = true; return std::string(); }},
+      {"--show-display", true,
+       [](Options& o, const std::string& v) {
+         const size_t colon = v.find(':');
+         const std::string name = v.substr(0, colon);
+         const std::string lang = colon == std::string::npos ? "" : v.substr(colon + 1);
+         bool known = false;
+         std::string names;
+         for (const std::string& n : GodPanel::DisplayNames()) {
+           known = known || n == name;
+           names += (names.empty() ? "" : ", ") + n;
+         }
+         if (!known || (colon != std::string::npos && lang != "zh" && lang != "en"))
+           return "expected NAME or NAME:LANG, NAME one of " + names + ", LANG zh or en";
+         o.showDisplay = name;
+         o.displayLanguage = lang;
          return std::string();
        }},
       {"--window", true,
@@ -192,6 +212,12 @@ Without a display (or with --headless) the game runs without a window.
   --frames N            frames to render before the screenshot (default 3)
   --window WxH          window size in pixels (default 540x960)
   --demo                show the renderer's demo scene over the game (window only)
+  --fps                 show the frame rate from the start (F2 shows or hides it)
+  --god-panel           open the debug panel from the start (F3 opens or closes it)
+  --show-display NAME[:LANG]
+                        a second into the level open a failure display: bankrupt,
+                        fail, balance or notification; LANG zh or en switches the
+                        language first (for looking at the displays)
   --help                display this help and exit
   --version             output version information and exit
 

@@ -23,6 +23,10 @@ struct Options {
   int frames = 0;            // frames to render before the screenshot
   int windowWidth = 540;
   int windowHeight = 960;
+  bool showFps = false;       // the frame-rate readout from the start (F2 toggles it)
+  bool godPanel = false;      // the debug panel open from the start (F3 toggles it)
+  std::string showDisplay;    // a failure display to open a second into the level
+  std::string displayLanguage;  // "zh" or "en" for that display, empty: as saved
   bool help = false;
   bool version = false;
 };

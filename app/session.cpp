@@ -20,6 +20,7 @@
 #include "engine/store/prefs.h"
 #include "game/bootstrap.h"
 #include "game/core/run_stats.h"
+#include "game/ui/small_widgets.h"
 
 namespace junk::app {
 
@@ -129,6 +130,11 @@ bool Session::Init(std::string& error) {
   game.autoplay = opts_.autoplay;
   game.fragScale = opts_.fragScale;
   InstallGame(*engine_, game);
+  DebugView& debug = engine_->Get<DebugView>();
+  debug.showFps = opts_.showFps;
+  debug.showGodPanel = opts_.godPanel;
+  debug.display = opts_.showDisplay;
+  debug.language = opts_.displayLanguage;
   if (opts_.autoplay) engine_->Get<AutoplayBot>();
   if (!engine_->scenes().LoadScene(kMainScene, LoadSceneMode::Single)) {
     error = "the main scene could not be loaded";

@@ -100,8 +100,12 @@ void UI::UpdateFakeCoins(int fakeCoin, int fakeCoinAdd) {
     TintTo(back, defaultColor, 0.2f).SetDelay(0.2f);
     return;
   }
-  // Once bankrupt, the counter is on its way out: no new blink on its faded background.
-  if (IEFakeMoneyMinus.Running() || bankruptShown_) return;
+  if (IEFakeMoneyMinus.Running()) return;
+  // Once bankrupt, the counter is on its way out: red, but no new blink on its fading back.
+  if (bankruptShown_) {
+    if (back) back->color = Color(kRed.r, kRed.g, kRed.b, back->color.a);
+    return;
+  }
   if (back) back->color = kRed;
   IEFakeMoneyMinus = StartRoutine(FakeMoneyRedColorAnim());
 }

@@ -1,9 +1,11 @@
 #include "game/ui/god_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "game/core/debug_labels.h"
 #include "game/core/strings.h"
@@ -22,11 +24,30 @@ std::string TwoDecimals(float v) {
   return buf;
 }
 
-/// Waits for the HUD's first second (the coordinator has started and the counters settled),
-/// then opens the display the front end asked for.
+bool CoverUp() {
+  UI* ui = UI::Instance();
+  RoadMapUI* map = ui ? ui->roadMap.Get() : nullptr;
+  return map && map->gameObject().activeInHierarchy();
+}
+
+/// Waits for the level's road-map cover (up to 5 s: a start without one has none) and a
+/// moment more, then opens the display the front end asked for.
 Routine OpenAskedDisplay(GodPanel* panel, std::string name) {
-  co_await wait(1);
+  for (double waited = 0; waited < 5 && !CoverUp(); waited += Time::deltaTime()) co_await nextFrame();
+  co_await wait(0.5f);
   if (!panel->OpenDisplay(name)) Log::Warn("debug display '", name, "' is not one of bankrupt, fail, balance, notification");
+}
+
+/// Takes the road-map cover of a level start away at once and brings the counters back, as
+/// the first touch would a few seconds later.
+void ClearRoadMapCover(UI& ui) {
+  if (CanvasGroup* g = ui.roadMapGroup.Get()) g->alpha = 0;
+  if (RoadMapUI* map = ui.roadMap.Get()) map->gameObject().SetActive(false);
+  if (GameObject* f = ui.fingerTotor.Get()) f->SetActive(false);
+  for (GameObject* go : {ui.ProgressBar ? &ui.ProgressBar->gameObject() : nullptr,
+                         ui.moneyPanel ? &ui.moneyPanel->gameObject() : nullptr,
+                         ui.gemPanel ? &ui.gemPanel->gameObject() : nullptr})
+    if (go) go->SetActive(true);
 }
 
 }  // namespace
@@ -52,6 +73,7 @@ void GodPanel::Start() {
 
 void GodPanel::Update() {
   if (Input::GetKeyDown(Key::F3)) SetShown(!Shown());
+  FitToScreen();
   if (Slider* s = slider.Get(); s && s->value() != lastSlideValue) {
     lastSlideValue = s->value();
     if (Text* t = sliderValueText.Get()) t->text = TwoDecimals(2 * lastSlideValue);
@@ -93,6 +115,7 @@ bool GodPanel::Shown() const {
 
 bool GodPanel::OpenDisplay(const std::string& name) {
   UI* ui = UI::Instance();
+  if (ui) ClearRoadMapCover(*ui);
   if (name == "bankrupt") {
     // Through the wallet, as the game would: the coordinator hands the crossing to the HUD.
     Wallet& w = engine().Get<Wallet>();
@@ -119,6 +142,21 @@ bool GodPanel::OpenDisplay(const std::string& name) {
     return true;
   }
   return false;
+}
+
+}  // namespace junk
+
+namespace junk {
+
+void GodPanel::FitToScreen() {
+  GameObject* c = content.Get();
+  RectTransform* rt = c ? c->GetComponent<RectTransform>() : nullptr;
+  const Canvas* canvas = rt ? rt->canvas() : nullptr;
+  if (!canvas || !c->activeSelf() || rt->sizeDelta.y <= 0) return;
+  // A landscape window is short: the panel shrinks to stay whole under the frame-rate line.
+  const float room = canvas->size().y - 80;
+  const float scale = std::min(1.f, room / rt->sizeDelta.y);
+  c->transform().setLocalScale(Vec3(scale, scale, 1));
 }
 
 }  // namespace junk

@@ -57,6 +57,7 @@ class GodPanel : public Component {
  private:
   void Toggle(bool& flag, Image* image);
   void RefreshLabels();
+  void FitToScreen();
   uint64_t labelsSeen_ = ~uint64_t{0};
 };
 

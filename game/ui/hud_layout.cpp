@@ -3,6 +3,7 @@
 // the right edge, the shop sliding up from below, and the overlays (road map, dim, behind
 // offer, end-of-stage panel) on top. Only buttons catch the pointer, so the joystick under
 // the HUD keeps working everywhere else.
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <tuple>
@@ -282,12 +283,19 @@ void BuildFailDisplays(Builder& b, UI* ui, Transform* r) {
   b.Paint(balance, kPanel, 48);
   Transform* bt = &balance->transform();
   TrLabel(b, bt, "Title", "displays.balance", 52, kText, {0.5f, 1}, {0, -56}, {840, 80});
-  GameObject* gauge = b.At(bt, "Gauge", {0.5f, 0}, {0, 150}, {520, 520});
-  Image* arc = b.Paint(gauge, Color(1, 1, 1, 0.22f), 0, "ring");
-  arc->type = Image::Type::Filled;
-  arc->fillMethod = Image::FillMethod::Radial180;
-  arc->fillOrigin = 0;
-  GameObject* needle = b.Node(bt, "Indicator", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {18, 250});
+  // The gauge: ticks on an arc over the pivot, green in the middle, red at the ends of the
+  // indicator's swing (28 degrees each way).
+  GameObject* gauge = b.Node(bt, "Gauge", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 150}, {0, 0});
+  for (int i = 0; i < 9; ++i) {
+    const float deg = -28.f + 7.f * static_cast<float>(i);
+    const float rad = deg * 3.14159265f / 180.f;
+    GameObject* tick = b.At(&gauge->transform(), "Tick_" + std::to_string(i), {0.5f, 0.5f},
+                            {-std::sin(rad) * 250.f, std::cos(rad) * 250.f}, {i % 2 ? 12.f : 18.f, i % 2 ? 30.f : 48.f});
+    const float off = std::fabs(deg);
+    b.Paint(tick, Color::Hex(off < 8 ? 0x3ccf6eff : off < 22 ? 0xffa83aff : 0xe5484dff), 6);
+    tick->transform().setLocalRotation(Euler(0, 0, deg));
+  }
+  GameObject* needle = b.Node(bt, "Indicator", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {18, 230});
   b.Paint(needle, kGold, 9);
   ui->BalansIndicatorPoint = needle->GetComponent<RectTransform>();
   GameObject* emoji = b.At(bt, "Emoji", {0.5f, 0}, {0, 150}, {150, 150});
@@ -418,21 +426,17 @@ void DebugCanvas(Builder& b, Transform* parent, UI* ui) {
   root->SetActive(false);
   Transform* d = &root->transform();
 
-  auto* fps = root->AddComponent<FpsDrawer>();
-  Text* fpsText = b.Label(d, "Fps", "", 30, Color::White(), {0, 1}, {0, 0}, {100, 20}, Text::Alignment::UpperLeft);
-  fps->label = fpsText;
-
   auto* god = root->AddComponent<GodPanel>();
-  GameObject* panel = b.Node(d, "GodPanel", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {640, 1180});
+  GameObject* panel = b.Node(d, "GodPanel", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {640, 1120});
   b.Paint(panel, Color::Hex(0x101522f0), 32);
   god->content = panel;
   Transform* p = &panel->transform();
   TrLabel(b, p, "Title", "displays.god.title", 52, kGold, {0.5f, 1}, {0, -50}, {600, 70});
   float y = -120;
   auto row = [&](const char* name, const char* captionId) {
-    TrLabel(b, p, std::string(name) + "Caption", captionId, 30, kTextDim, {0, 1}, {170, y}, {300, 50})->alignment =
+    TrLabel(b, p, std::string(name) + "Caption", captionId, 36, kTextDim, {0, 1}, {170, y}, {300, 50})->alignment =
         Text::Alignment::MiddleLeft;
-    Text* value = b.Label(p, name, "-", 34, kText, {1, 1}, {-150, y}, {270, 50}, Text::Alignment::MiddleRight);
+    Text* value = b.Label(p, name, "-", 38, kText, {1, 1}, {-150, y}, {270, 50}, Text::Alignment::MiddleRight);
     y -= 58;
     return value;
   };
@@ -500,6 +504,11 @@ void DebugCanvas(Builder& b, Transform* parent, UI* ui) {
     ++i;
   }
   panel->SetActive(false);
+
+  // Over the panel: the readout sits in the screen's top-left corner.
+  auto* fps = root->AddComponent<FpsDrawer>();
+  Text* fpsText = b.Label(d, "Fps", "", 30, Color::White(), {0, 1}, {0, 0}, {100, 20}, Text::Alignment::UpperLeft);
+  fps->label = fpsText;
   root->SetActive(true);
 }
 
