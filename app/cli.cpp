@@ -215,9 +215,9 @@ Without a display (or with --headless) the game runs without a window.
   --fps                 show the frame rate from the start (F2 shows or hides it)
   --god-panel           open the debug panel from the start (F3 opens or closes it)
   --show-display NAME[:LANG]
-                        a second into the level open a failure display: bankrupt,
-                        fail, balance or notification; LANG zh or en switches the
-                        language first (for looking at the displays)
+                        a moment into the level open a display: bankrupt, fail,
+                        balance, notification or well_done; LANG zh or en switches
+                        the language first (for looking at the displays)
   --help                display this help and exit
   --version             output version information and exit
 

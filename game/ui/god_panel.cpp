@@ -13,6 +13,7 @@
 #include "game/services/haptic.h"
 #include "game/ui/small_widgets.h"
 #include "game/ui/ui.h"
+#include "game/ui/well_done_cloud.h"
 
 namespace junk {
 
@@ -35,7 +36,7 @@ bool CoverUp() {
 Routine OpenAskedDisplay(GodPanel* panel, std::string name) {
   for (double waited = 0; waited < 5 && !CoverUp(); waited += Time::deltaTime()) co_await nextFrame();
   co_await wait(0.5f);
-  if (!panel->OpenDisplay(name)) Log::Warn("debug display '", name, "' is not one of bankrupt, fail, balance, notification");
+  if (!panel->OpenDisplay(name)) Log::Warn("debug display '", name, "' is not one of bankrupt, fail, balance, notification, well_done");
 }
 
 /// Takes the road-map cover of a level start away at once and brings the counters back, as
@@ -53,7 +54,7 @@ void ClearRoadMapCover(UI& ui) {
 }  // namespace
 
 const std::vector<std::string>& GodPanel::DisplayNames() {
-  static const std::vector<std::string> names = {"bankrupt", "fail", "balance", "notification"};
+  static const std::vector<std::string> names = {"bankrupt", "fail", "balance", "notification", "well_done"};
   return names;
 }
 
@@ -131,6 +132,10 @@ bool GodPanel::OpenDisplay(const std::string& name) {
     if (!ui) return true;
     ui->LoseBalance();
     ui->SetIndicatorPoint(-0.55f);
+    return true;
+  }
+  if (name == "well_done") {
+    if (WellDoneCloud* cloud = engine().FindObjectOfType<WellDoneCloud>(true)) cloud->ShowCloud();
     return true;
   }
   if (name == "notification") {

@@ -42,8 +42,8 @@ class GodPanel : public Component {
   void SetShown(bool shown);
   bool Shown() const;
 
-  /// Opens one of the HUD's failure displays as the debug buttons do: "bankrupt", "fail",
-  /// "balance", "notification". False for a name it does not know.
+  /// Opens one of the HUD's displays as the debug buttons do: "bankrupt", "fail", "balance",
+  /// "notification", "well_done". False for a name it does not know.
   bool OpenDisplay(const std::string& name);
   static const std::vector<std::string>& DisplayNames();
 

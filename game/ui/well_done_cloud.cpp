@@ -6,29 +6,36 @@
 
 namespace junk {
 
+std::vector<SpriteRenderer*> WellDoneCloud::AddPuffs(GameObject& go, float scale) {
+  Engine& e = go.engine();
+  // Puffs around a wide middle one.
+  const struct {
+    Vec3 at;
+    float size;
+  } puffs[] = {{{0, 0, 0}, 2.2f}, {{-1.1f, -0.2f, 0.02f}, 1.5f}, {{1.1f, -0.15f, 0.02f}, 1.6f}, {{-0.45f, 0.55f, 0.01f}, 1.4f},
+               {{0.55f, 0.5f, 0.01f}, 1.3f}};
+  std::vector<SpriteRenderer*> out;
+  int i = 0;
+  for (const auto& p : puffs) {
+    GameObject* puff = e.CreateObject("Puff_" + std::to_string(i++), &go.transform());
+    puff->transform().setLocalPosition(p.at * scale);
+    auto* sprite = puff->AddComponent<SpriteRenderer>();
+    sprite->shape = SpriteShape::Circle;
+    sprite->facing = SpriteRenderer::Facing::Camera;
+    sprite->size = Vec2(p.size, p.size * 0.85f) * scale;
+    sprite->color = Color::Hex(0xfdfdffff);
+    out.push_back(sprite);
+  }
+  return out;
+}
+
 WellDoneCloud* WellDoneCloud::Create(Transform* parent, const Vec3& localPos) {
   Engine& e = Engine::Current();
   GameObject* go = e.CreateObject("WellDoneCloud", parent);
   go->SetActive(false);  // fields first
   go->transform().setLocalPosition(localPos);
   auto* cloud = go->AddComponent<WellDoneCloud>();
-  // Puffs around a wide middle one, all facing the camera.
-  const struct {
-    Vec3 at;
-    float size;
-  } puffs[] = {{{0, 0, 0}, 2.2f}, {{-1.1f, -0.2f, 0.02f}, 1.5f}, {{1.1f, -0.15f, 0.02f}, 1.6f}, {{-0.45f, 0.55f, 0.01f}, 1.4f},
-               {{0.55f, 0.5f, 0.01f}, 1.3f}};
-  int i = 0;
-  for (const auto& p : puffs) {
-    GameObject* puff = e.CreateObject("Puff_" + std::to_string(i++), &go->transform());
-    puff->transform().setLocalPosition(p.at);
-    auto* sprite = puff->AddComponent<SpriteRenderer>();
-    sprite->shape = SpriteShape::Circle;
-    sprite->facing = SpriteRenderer::Facing::Camera;
-    sprite->size = {p.size, p.size * 0.85f};
-    sprite->color = Color::Hex(0xfdfdffff);
-    cloud->rend.emplace_back(sprite);
-  }
+  for (SpriteRenderer* s : AddPuffs(*go)) cloud->rend.emplace_back(s);
   GameObject* label = e.CreateObject("Text", &go->transform());
   label->transform().setLocalPosition({0, 0.05f, -0.05f});
   auto* t = label->AddComponent<TextMesh>();

@@ -22,6 +22,8 @@ class WellDoneCloud : public Component {
   Ref<GameObject> particlePos;
   TextGradient textGradient = TextGradient::Festive();
 
+  /// Adds the puffs of a cloud to `go` (facing the camera), scaled by `scale`; returns them.
+  static std::vector<SpriteRenderer*> AddPuffs(GameObject& go, float scale = 1);
   /// Builds a cloud (inactive until shown) under `parent` at `localPos`.
   static WellDoneCloud* Create(Transform* parent, const Vec3& localPos);
 
