@@ -48,6 +48,13 @@ TEST(CliTest, BadCommandLinesNameTheProblem) {
       {{"--frag-scale", "0"}, "invalid value '0' for --frag-scale: expected a whole number from 1 to 64"},
       {{"--frag-scale=65"}, "invalid value '65' for --frag-scale: expected a whole number from 1 to 64"},
       {{"--frag-scale"}, "option '--frag-scale' requires an argument"},
+      {{"--show-display", "explode"},
+       "invalid value 'explode' for --show-display: expected NAME or NAME:LANG, NAME one of bankrupt, fail, balance, "
+       "notification, well_done, LANG zh or en"},
+      {{"--show-display=fail:fr"},
+       "invalid value 'fail:fr' for --show-display: expected NAME or NAME:LANG, NAME one of bankrupt, fail, balance, "
+       "notification, well_done, LANG zh or en"},
+      {{"--fps=1"}, "option '--fps' doesn't allow an argument"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseArgs(c.args);
@@ -55,10 +62,29 @@ TEST(CliTest, BadCommandLinesNameTheProblem) {
   }
 }
 
+TEST(CliTest, DebugDisplaysTakeANameAndALanguage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string display, language;
+  } cases[] = {{{"--show-display", "bankrupt"}, "bankrupt", ""},
+               {{"--show-display=balance:en"}, "balance", "en"},
+               {{"--show-display", "well_done:zh", "--fps", "--god-panel"}, "well_done", "zh"}};
+  for (const Case& c : cases) {
+    ParseResult r = ParseArgs(c.args);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.options.showDisplay, c.display);
+    EXPECT_EQ(r.options.displayLanguage, c.language);
+  }
+  EXPECT_FALSE(ParseArgs({}).options.showFps);
+  EXPECT_TRUE(ParseArgs({"--fps"}).options.showFps);
+  EXPECT_TRUE(ParseArgs({"--god-panel"}).options.godPanel);
+}
+
 TEST(CliTest, HelpListsEveryFlag) {
   std::string help = UsageText();
   for (const char* f : {"--headless", "--autoplay", "--data-dir", "--seed", "--level", "--levels", "--seconds",
-                        "--frag-scale", "--report", "--screenshot", "--frames", "--window", "--help", "--version"})
+                        "--frag-scale", "--report", "--screenshot", "--frames", "--window", "--help", "--version",
+                        "--fps", "--god-panel", "--show-display"})
     EXPECT_NE(help.find(f), std::string::npos) << f;
   EXPECT_EQ(VersionText().rfind("junkyard ", 0), 0u);
 }
