@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "game/prefabs/level_prefabs.h"
+#include "game/ui/god_panel.h"
 
 namespace junk::app {
 
@@ -109,6 +110,25 @@ const std::vector<Flag>& Flags() {
          if (v != "settings" && v != "consent" && v != "consent2" && v != "review")
            return std::string("expected settings, consent, consent2 or review");
          o.openPanel = v;
+          return std::string();
+        }},
+      {"--fps", false, [](Options& o, const std::string&) { o.showFps = true; return std::string(); }},
+      {"--god-panel", false, [](Options& o, const std::string&) { o.godPanel = true; return std::string(); }},
+      {"--show-display", true,
+       [](Options& o, const std::string& v) {
+         const size_t colon = v.find(':');
+         const std::string name = v.substr(0, colon);
+         const std::string lang = colon == std::string::npos ? "" : v.substr(colon + 1);
+         bool known = false;
+         std::string names;
+         for (const std::string& n : GodPanel::DisplayNames()) {
+           known = known || n == name;
+           names += (names.empty() ? "" : ", ") + n;
+         }
+         if (!known || (colon != std::string::npos && lang != "zh" && lang != "en"))
+           return "expected NAME or NAME:LANG, NAME one of " + names + ", LANG zh or en";
+         o.showDisplay = name;
+         o.displayLanguage = lang;
          return std::string();
        }},
       {"--window", true,
@@ -210,6 +230,12 @@ Without a display (or with --headless) the game runs without a window.
                         chosen in the settings, else the system's)
   --open-panel NAME     open a panel on the first frame, for screenshots: settings,
                         consent (page 1), consent2 (page 2) or review
+  --fps                 show the frame rate from the start (F2 shows or hides it)
+  --god-panel           open the debug panel from the start (F3 opens or closes it)
+  --show-display NAME[:LANG]
+                        a moment into the level open a display: bankrupt, fail,
+                        balance, notification or well_done; LANG zh or en switches
+                        the language first (for looking at the displays)
   --help                display this help and exit
   --version             output version information and exit
 

@@ -25,6 +25,10 @@ struct Options {
   int windowHeight = 960;
   std::string language;      // "zh" or "en" for this run, empty: the stored or the system's
   std::string openPanel;     // a panel opened on the first frame (screenshots), empty for none
+  bool showFps = false;       // the frame-rate readout from the start (F2 toggles it)
+  bool godPanel = false;      // the debug panel open from the start (F3 toggles it)
+  std::string showDisplay;    // a failure display to open a second into the level
+  std::string displayLanguage;  // "zh" or "en" for that display, empty: as saved
   bool help = false;
   bool version = false;
 };

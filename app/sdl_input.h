@@ -18,6 +18,8 @@ class SdlInput {
   bool Handle(const SDL_Event& e);
   /// Pushes the current gamepad stick (call once a frame, after the events).
   void UpdateStick();
+  /// The open gamepad, or null (its rumble plays the game's vibration).
+  SDL_GameController* controller() const { return pad_; }
 
  private:
   Vec2 ToPixels(int x, int y) const;

@@ -22,6 +22,7 @@
 #include "game/bootstrap.h"
 #include "game/core/run_stats.h"
 #include "game/core/save_book.h"
+#include "game/ui/small_widgets.h"
 
 namespace junk::app {
 
@@ -166,6 +167,11 @@ bool Session::Init(std::string& error) {
     error = problem;
     return false;
   }
+  DebugView& debug = engine_->Get<DebugView>();
+  debug.showFps = opts_.showFps;
+  debug.showGodPanel = opts_.godPanel;
+  debug.display = opts_.showDisplay;
+  debug.language = opts_.displayLanguage;
   if (opts_.autoplay) engine_->Get<AutoplayBot>();
   if (!engine_->scenes().LoadScene(kMainScene, LoadSceneMode::Single)) {
     error = "the main scene could not be loaded";
@@ -265,6 +271,7 @@ bool Session::WriteReport() const {
       {"analytics_events", s ? s->analyticsEvents : 0},
       {"upgrades_bought", s ? s->upgradesBought : 0},
       {"sounds_played", s ? s->soundsPlayed : 0},
+      {"haptic_impacts", s ? s->hapticImpacts : 0},
       {"seed", opts_.seed},
   };
   const fs::path target = ReportTarget(opts_.report);

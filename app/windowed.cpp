@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/sdl_haptics.h"
 #include "app/sdl_input.h"
 #include "app/session.h"
 #include "engine/audio/sdl/mixer_audio.h"
@@ -136,6 +137,8 @@ int RunWindowed(const Options& opts) {
     Log::Info("renderer: ", renderer.apiDescription());
     SdlInput input(engine.Get<Input>());
     input.SetWindow(renderer.window());
+    SdlHaptics haptics(input);
+    engine.Get<Haptics>().SetDevice(&haptics);
     auto& renderSystem = engine.Get<render::RenderSystem>();
     renderSystem.SetRenderer(&renderer);
     // A screenshot is silent; a played window opens the sound device (or says once why not).
@@ -191,6 +194,7 @@ int RunWindowed(const Options& opts) {
     shell.quitter = nullptr;  // `closed` is about to go
     session.Quit();
     engine.Get<Audio>().SetBackend(nullptr);  // the device closes before SDL does
+    engine.Get<Haptics>().SetDevice(nullptr);
     if (!session.WriteReport()) status = status ? status : 1;
     if (!ContentFault(session.engine()).empty()) status = 1;  // content the run could not go on without
     if (!session.ReportUnsaved()) status = kExitUnsaved;

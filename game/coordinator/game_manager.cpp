@@ -19,6 +19,8 @@
 #include "game/services/sound.h"
 #include "game/storage/frag_save.h"
 #include "game/storage/frag_storage.h"
+#include "game/ui/god_panel.h"
+#include "game/ui/notification_manager.h"
 #include "game/ui/ui.h"
 
 namespace junk {
@@ -63,7 +65,11 @@ void GameManager::Start() {
     conns_ += ui->BehindPanelDeclined.Subscribe([this](bool last) {
       if (last) GoNextLevel();
     });
+    conns_ += ui->CameraShakeWanted.Subscribe([] {
+      if (CameraController* cam = CameraController::Instance()) cam->Shake();
+    });
   }
+  if (GodPanel* god = GodPanel::Instance()) conns_ += god->FailFragsWanted.Subscribe([this] { FailFrags(); });
 
   // The HUD shows the balances the wallet reports; the shop checks what they can buy.
   Wallet& w = wallet();
@@ -74,6 +80,13 @@ void GameManager::Start() {
     if (UI* hud = UI::Instance()) hud->UpdateGem(balance);
   });
   conns_ += w.MoneyUpdate.Subscribe([this](int) { CheskEnoughMoneyToUpgrade(); });
+  // Fake coins: the bankrupt display comes first (once), then the counter.
+  conns_ += w.OnBankrupt.Subscribe([this] {
+    if (UI* hud = UI::Instance()) hud->ShowBankrupt(CameraTargetPosition());
+  });
+  conns_ += w.FakeCoinsChanged.Subscribe([](int coins, int added) {
+    if (UI* hud = UI::Instance()) hud->UpdateFakeCoins(coins, added);
+  });
 
   // The level's stages and exit, and what the subsystems ask of the coordinator.
   LevelFlow& f = flow();
@@ -302,7 +315,7 @@ void GameManager::OnLevelSceneLoaded() {
     if (ui) ui->ResetInfo(level);
     UpdateScrapeProgress();
   }
-  // The notification manager wakes here once it is built.
+  if (NotificationManager* stack = NotificationManager::Instance()) stack->gameObject().SetActive(true);
   if (ui && cameFromRoadMap_) {
     ui->ShowRoadMap(level);
     ui->ShowFingerTotor();
@@ -501,7 +514,13 @@ void GameManager::UnlockRoomByIndex(int index) {
 }
 
 void GameManager::FailFrags() {
-  // The HUD's fail display is not built yet.
+  if (UI* ui = UI::Instance()) ui->FailFrags(CameraTargetPosition());
+}
+
+Vec3 GameManager::CameraTargetPosition() const {
+  Player* p = player.Get();
+  Transform* target = p ? p->CameraTarget() : nullptr;
+  return target ? target->position() : Vec3(0, 0, 0);
 }
 
 // Saving ------------------------------------------------------------------------------------------------

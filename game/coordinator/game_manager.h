@@ -189,6 +189,8 @@ class GameManager : public Component {
   // Fake coins ------------------------------------------------------------------------------------------------------
   void UpdateFakeCoins(int fakeCoinAdd) { wallet().UpdateFakeCoins(fakeCoinAdd); }
   void FailFrags();
+  /// Where the player's camera target is (the failure displays close on it).
+  Vec3 CameraTargetPosition() const;
 
   // Saving ------------------------------------------------------------------------------------------------
   /// The coordinator's saver: the ground money, the player's position, the frag file, the

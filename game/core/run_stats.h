@@ -15,6 +15,8 @@ struct RunStats : EngineSystem {
   double money = 0;
   double gems = 0;
   long long analyticsEvents = 0;  ///< events recorded by the analytics service (consent given)
+  /// Vibration impacts that reached the device output (the vibration switch let them through).
+  long long hapticImpacts = 0;
 };
 
 }  // namespace junk

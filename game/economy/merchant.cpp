@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/store/prefs.h"
 #include "engine/tween/tween.h"
+#include "game/core/debug_labels.h"
 #include "game/core/level_flow.h"
 #include "game/core/save_book.h"
 #include "game/core/run_stats.h"
@@ -62,7 +63,13 @@ void Merchant::Start() {
     const size_t i = static_cast<size_t>(std::clamp(level - 1, 0, static_cast<int>(moneyPriceInLevel.size()) - 1));
     moneyPrice = moneyPriceInLevel[i];
   }
-  // The debug panel's price texts are filled here once the panel exists.
+  DebugLabels& labels = engine().Get<DebugLabels>();
+  labels.Set("fragCountInLevelText", std::to_string(engine().Get<LevelFlow>().startFragsCount));
+  if (level > kAuthoredLevels) {
+    const double lv = std::max(level, 1);
+    labels.Set("totalMoneyPriceText", std::to_string(static_cast<long long>((lv * 5000 - 4250) + (lv * 4800 - 5400))));
+  }
+  labels.Set("money3DPriceText", std::to_string(moneyPrice));
 }
 
 void Merchant::SetCoeffPrice(float priceCoeff) {
@@ -270,11 +277,11 @@ void Merchant::DestroyMoney3D() {
 // Level moments -------------------------------------------------------------------------------
 
 void Merchant::OnEnoughtFragScrap() {
+  if (WellDoneCloud* cloud = wellDoneCloud.Get()) cloud->ShowCloud();
   CameraController* cam = CameraController::Instance();
   VirtualCamera* shot = virtualCamera.Get();
   if (!cam || !shot) return;
   cam->ActivateVCamera(shot, true, 0.5f);
-  // The well-done bubble shows here once the widget exists.
   Ref<VirtualCamera> shotRef = shot;
   Tweens::DelayedCall(5.f, [shotRef] {
     CameraController* c = CameraController::Instance();

@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "game/core/layers.h"
+#include "game/ui/well_done_cloud.h"
 
 namespace junk {
 
@@ -37,8 +38,8 @@ class Merchant : public Component {
   std::vector<Vec3> moneyGroupPos;
   /// The sell-place markings, faded out when the merchant leaves.
   std::array<Ref<SpriteRenderer>, 2> sellRend;
-  /// The well-done bubble (shown once the bubble widget exists).
-  Ref<GameObject> wellDoneCloud;
+  /// The well-done bubble.
+  Ref<WellDoneCloud> wellDoneCloud;
   /// The camera shot of the merchant for the well-done moment.
   Ref<VirtualCamera> virtualCamera;
   /// The receiving storage (on a child of the merchant).

@@ -24,6 +24,7 @@
 #include "game/economy/merchant_storage.h"
 #include "game/economy/money3d.h"
 #include "game/economy/speed_booster.h"
+#include "game/economy/start_cloud.h"
 #include "game/economy/upgrade_zone.h"
 #include "game/levels/truck.h"
 #include "game/player/camera_controller.h"
@@ -411,6 +412,8 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   merchant->animator = anim;
   for (GameObject* look : looks) merchant->customerModels.emplace_back(look);
   merchant->customerPlace = place;
+  merchant->wellDoneCloud = WellDoneCloud::Create(&place->transform(), {0, 4.6f, 0});
+  StartCloud::Create(&m->transform(), {0, 0, 0}, 5.4f);
   merchant->moneyPriceInLevel = {5, 6, 7, 8, 9, 10, 11, 12, 13};
   if (prices) {
     merchant->moneyPriceInLevel.clear();

@@ -2,6 +2,7 @@
 #include "game/scraping/scrape_frag_manager.h"
 
 #include "engine/tween/tween.h"
+#include "game/core/debug_labels.h"
 #include "game/core/level_flow.h"
 #include "game/storage/trunk.h"
 
@@ -49,7 +50,8 @@ void ScrapeFragManager::Start() {
 
   const int level = engine().Get<LevelFlow>().Level();
   if (level > kAuthoredLevels && giveMoney) minusSpeed = LoopMinusSpeed(indexForLoopMinusSpeed, level);
-  // The debug panel would show minusSpeed of the first car here; there is no panel yet.
+  if (giveMoney && indexForLoopMinusSpeed == 0)
+    engine().Get<DebugLabels>().Set("minStrengFrag", std::to_string(minusSpeed));
 
   for (Ref<Frag>& ref : frags)
     if (Frag* f = ref.Get()) f->Init(this, !giveMoney, minusSpeed);

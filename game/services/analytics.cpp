@@ -15,6 +15,7 @@
 #include "game/core/run_stats.h"
 #include "game/core/save_book.h"
 #include "game/services/analytics_queue.h"
+#include "game/core/debug_labels.h"
 
 namespace junk {
 
@@ -341,8 +342,11 @@ void Analytics::OnRemoteUpdated(const RemoteConfig& config) {
   if (values.hasUnlock) {
     LevelStartRenovation = values.levelStartRenovation;
     LevelStartDecoration = values.levelStartDecoration;
-    RemoteUnlockLabel(config.Get(RemoteConfig::kUnlockKey, RemoteConfig::kUnlockDefault) + " " +
-                      std::to_string(values.levelStartRenovation) + " " + std::to_string(values.levelStartDecoration));
+    const std::string label = config.Get(RemoteConfig::kUnlockKey, RemoteConfig::kUnlockDefault) + " " +
+                              std::to_string(values.levelStartRenovation) + " " +
+                              std::to_string(values.levelStartDecoration);
+    RemoteUnlockLabel(label);
+    engine().Get<DebugLabels>().Set("ShowRemoteUpdated", label);
   }
   remote_ = values;
   RemoteConfigLoaded(values);

@@ -1,11 +1,17 @@
 #include "game/services/haptic.h"
 
+#include "engine/input/haptics.h"
+#include "game/core/run_stats.h"
+
 namespace junk {
 
 void Haptic::Impact(HapticFeedback f) {
   Haptic& h = Self();
   if (!h.enableHaptic) return;
   ++h.counts_[static_cast<int>(f)];
+  Engine& e = h.engine();
+  ++e.Get<RunStats>().hapticImpacts;
+  e.Get<Haptics>().Impact(static_cast<ImpactStrength>(static_cast<int>(f)));
 }
 
 void Haptic::HapticWithInterval(HapticFeedback feedback, float interval) {

@@ -1,5 +1,6 @@
-// Device vibration. This build has no haptics device, so each impact that would reach one
-// is counted instead; the vibration switch and the rate limit work as on a phone.
+// Device vibration. Impacts go to the engine's haptics output (engine/input/haptics.h), which
+// the app connects to a gamepad's rumble or a haptic device; headless it plays nothing. The
+// vibration switch and the rate limits work the same either way.
 #pragma once
 #include <cstdint>
 
@@ -31,11 +32,12 @@ class Haptic : public EngineSystem {
   /// Stops the repeated impact of Intensive.
   static void KillIntensiveHaptic();
 
-  /// Vibration allowed (the settings panel sets it from "Settings.Vibro").
+  /// Vibration allowed (the settings panel sets it from "Settings.Vibro"). Turning it off
+  /// silences every impact at once, the repeated one of Intensive included.
   static void SetEnabled(bool enable) { Self().enableHaptic = enable; }
   static bool Enabled() { return Self().enableHaptic; }
 
-  /// Impacts of one strength that reached the (counted) device.
+  /// Impacts of one strength that reached the device output.
   static int64_t Count(HapticFeedback f) { return Self().counts_[static_cast<int>(f)]; }
   static int64_t TotalCount() { return Count(HapticFeedback::Light) + Count(HapticFeedback::Medium) + Count(HapticFeedback::Heavy); }
 

@@ -3,12 +3,20 @@
 // the right edge, the shop sliding up from below, and the overlays (road map, dim, behind
 // offer, end-of-stage panel) on top. Only buttons catch the pointer, so the joystick under
 // the HUD keeps working everywhere else.
+#include <cmath>
+#include <functional>
 #include <initializer_list>
+#include <tuple>
 
 #include "game/core/localized_text.h"
 #include "game/ui/gdpr_ui.h"
 #include "game/ui/native_review.h"
 #include "game/ui/settings_ui.h"
+#include "game/core/strings.h"
+#include "game/core/wallet.h"
+#include "game/ui/god_panel.h"
+#include "game/ui/notification_manager.h"
+#include "game/ui/small_widgets.h"
 #include "game/ui/ui.h"
 
 namespace junk {
@@ -188,6 +196,334 @@ ButtonPanel* UpgradeCard(Builder& b, Transform* shop, const char* name, float x,
   return panel;
 }
 
+// Fail, bankrupt and balance displays ----------------------------------------------------------------
+
+/// A label whose text comes from the string table and follows a language switch.
+Text* TrLabel(Builder& b, Transform* parent, const std::string& name, const char* id, float size, Color c,
+              Vec2 anchor, Vec2 pos, Vec2 box) {
+  Text* t = b.Label(parent, name, Tr(id), size, c, anchor, pos, box);
+  Localize(t, id);
+  return t;
+}
+
+/// A stamp: a red frame, a pale card and the word, all transparent until the sequence fades
+/// them in; inactive until then.
+RectTransform* Stamp(Builder& b, Transform* parent, const char* name, const char* id, Vec2 size) {
+  const Color red = Color::Hex(0xe0262eff);
+  GameObject* stamp = b.At(parent, name, {0.5f, 0.62f}, {0, 0}, size);
+  Image* frame = b.Paint(stamp, red, 36);
+  GameObject* card = b.At(&stamp->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {size.x - 36, size.y - 36});
+  Image* inner = b.Paint(card, Color::Hex(0xfff3ecff), 24);
+  Text* word = TrLabel(b, &stamp->transform(), "Word", id, size.y * 0.5f, red, {0.5f, 0.5f}, {0, 0},
+                       {size.x - 60, size.y - 50});
+  word->outlineColor = Color::Hex(0x5c0008ff);
+  for (Graphic* g : std::initializer_list<Graphic*>{frame, inner, word}) g->color.a = 0;
+  stamp->SetActive(false);
+  return stamp->GetComponent<RectTransform>();
+}
+
+/// One face of the balance panel: a disc, eyes and a mouth drawn with circles and bars.
+Image* Face(Builder& b, Transform* parent, int index) {
+  struct Look {
+    uint32_t skin;
+    float eye;      // eye diameter
+    int mouth;      // 0 smile, 1 flat, 2 frown, 3 open
+    float mouthW;   // mouth width
+    bool brows;
+    bool crossed;   // x eyes
+  };
+  static const Look looks[] = {
+      {0xffd23fff, 20, 0, 74, false, false}, {0xffc53aff, 20, 1, 56, false, false},
+      {0xffa83aff, 22, 2, 60, true, false},  {0xff863aff, 28, 3, 34, true, false},
+      {0xff5a36ff, 32, 3, 52, true, false},  {0xb9c0ccff, 0, 2, 70, false, true}};
+  const Look& l = looks[index];
+  const Color skin = Color::Hex(l.skin);
+  const Color ink = Color::Hex(0x4a2a06ff);
+  GameObject* disc = b.Stretch(parent, "Face_" + std::to_string(index));
+  Image* face = b.Paint(disc, skin, 0, "circle");
+  Transform* d = &disc->transform();
+  auto dot = [&](const char* name, Vec2 at, Vec2 size, Color c, const char* sprite, float radius = 0) {
+    GameObject* go = b.At(d, name, {0.5f, 0.5f}, at, size);
+    return b.Paint(go, c, radius, sprite ? sprite : "");
+  };
+  // Mouth first, so the skin-coloured cover of a smile or frown stays under the eyes.
+  switch (l.mouth) {
+    case 0:
+      dot("Mouth", {0, -22}, {l.mouthW, l.mouthW}, ink, "circle");
+      dot("Cover", {0, -6}, {l.mouthW + 6, l.mouthW}, skin, "circle");
+      break;
+    case 1: dot("Mouth", {0, -34}, {l.mouthW, 10}, ink, nullptr, 5); break;
+    case 2:
+      dot("Mouth", {0, -54}, {l.mouthW, l.mouthW}, ink, "circle");
+      dot("Cover", {0, -70}, {l.mouthW + 6, l.mouthW}, skin, "circle");
+      break;
+    default: dot("Mouth", {0, -36}, {l.mouthW * 0.8f, l.mouthW}, ink, "circle"); break;
+  }
+  for (int side : {-1, 1}) {
+    const float x = 27.f * static_cast<float>(side);
+    if (l.crossed) {
+      for (float tilt : {45.f, -45.f}) {
+        Image* bar = dot("EyeX", {x, 18}, {30, 8}, ink, nullptr, 4);
+        bar->transform().setLocalRotation(Euler(0, 0, tilt));
+      }
+      continue;
+    }
+    if (l.eye > 24) dot("EyeWhite", {x, 16}, {l.eye + 12, l.eye + 12}, Color::White(), "circle");
+    dot("Eye", {x, 16}, {l.eye, l.eye}, ink, "circle");
+    if (l.brows) {
+      Image* brow = dot("Brow", {x, 44}, {30, 7}, ink, nullptr, 3);
+      brow->transform().setLocalRotation(Euler(0, 0, -18.f * static_cast<float>(side)));
+    }
+  }
+  return face;
+}
+
+void BuildFailDisplays(Builder& b, UI* ui, Transform* r) {
+  // The fake-coin counter, under the top row: its back (child 0), a coin (1) and the number (2).
+  GameObject* fake = b.At(r, "FakeCoinPanel", {0.5f, 1}, {0, -330}, {330, 96});
+  ui->defaultColor = kPanel;
+  ui->fakeCoinTextBeack = b.Paint(b.Stretch(&fake->transform(), "Back"), kPanel, 48);
+  b.Paint(b.At(&fake->transform(), "Coin", {0, 0.5f}, {48, 0}, {74, 74}), Color::Hex(0xc9d1deff), 0, "circle");
+  ui->fakeCoinText = b.Label(&fake->transform(), "Value", "0", 54, kText, {0.5f, 0.5f}, {40, 0}, {220, 90},
+                             Text::Alignment::MiddleRight);
+  fake->SetActive(false);
+  ui->fakeCoinPanel = fake->GetComponent<RectTransform>();
+
+  // The balance panel: a gauge with the swinging indicator, the face on its pivot, a button at
+  // each side.
+  GameObject* balance = b.At(r, "BalansPanel", {0.5f, 0.3f}, {0, 0}, {900, 540});
+  b.Paint(balance, kPanel, 48);
+  Transform* bt = &balance->transform();
+  TrLabel(b, bt, "Title", "displays.balance", 52, kText, {0.5f, 1}, {0, -56}, {840, 80});
+  // The gauge: ticks on an arc over the pivot, green in the middle, red at the ends of the
+  // indicator's swing (28 degrees each way).
+  GameObject* gauge = b.Node(bt, "Gauge", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 150}, {0, 0});
+  for (int i = 0; i < 9; ++i) {
+    const float deg = -28.f + 7.f * static_cast<float>(i);
+    const float rad = deg * 3.14159265f / 180.f;
+    GameObject* tick = b.At(&gauge->transform(), "Tick_" + std::to_string(i), {0.5f, 0.5f},
+                            {-std::sin(rad) * 250.f, std::cos(rad) * 250.f}, {i % 2 ? 12.f : 18.f, i % 2 ? 30.f : 48.f});
+    const float off = std::fabs(deg);
+    b.Paint(tick, Color::Hex(off < 8 ? 0x3ccf6eff : off < 22 ? 0xffa83aff : 0xe5484dff), 6);
+    tick->transform().setLocalRotation(Euler(0, 0, deg));
+  }
+  GameObject* needle = b.Node(bt, "Indicator", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {18, 230});
+  b.Paint(needle, kGold, 9);
+  ui->BalansIndicatorPoint = needle->GetComponent<RectTransform>();
+  GameObject* emoji = b.At(bt, "Emoji", {0.5f, 0}, {0, 150}, {150, 150});
+  ui->emoji = b.Paint(emoji, Color(0, 0, 0, 0));
+  for (int i = 0; i < 6; ++i) {
+    Image* face = Face(b, &emoji->transform(), i);
+    face->gameObject().SetActive(i == 0);
+    ui->emojiSprits.emplace_back(face);
+  }
+  auto tapButton = [&](const char* name, const char* arrow, float x) {
+    GameObject* go = b.At(bt, name, {0.5f, 0}, {x, 110}, {190, 150});
+    Image* img = b.Paint(go, kPanelSolid, 40);
+    b.Label(&go->transform(), "Arrow", arrow, 80, kText, {0.5f, 0.5f}, {0, 0}, {190, 150});
+    return b.MakeButton(go, img);
+  };
+  ui->BalansBtn_L = tapButton("BalansBtn_L", "◀", -330);
+  ui->BalansBtn_R = tapButton("BalansBtn_R", "▶", 330);
+  balance->SetActive(false);
+  ui->BalansPanel = balance;
+  Ref<UI> self = ui;
+  ui->BalansBtn_L->onClick.SubscribeForever([self] {
+    if (UI* u = self.Get()) u->BalansTap(true);
+  });
+  ui->BalansBtn_R->onClick.SubscribeForever([self] {
+    if (UI* u = self.Get()) u->BalansTap(false);
+  });
+  GameObject* tap = b.At(r, "TapFeedbeack", {0, 0}, {0, 0}, {140, 140});
+  b.Paint(tap, Color::White(), 0, "ring");
+  b.Paint(b.At(&tap->transform(), "Dot", {0.5f, 0.5f}, {0, 0}, {60, 60}), Color(1, 1, 1, 0.6f), 0, "circle");
+  tap->SetActive(false);
+  ui->TapFeedbeack = tap;
+
+  // The spotlight: four dark panels around a hole, over the level but under the stamps.
+  GameObject* focus = b.Stretch(r, "FocusUI");
+  auto* f = focus->AddComponent<FocusUI>();
+  f->canvas = r->gameObject().GetComponentInParent<Canvas>();
+  GameObject* overlay = b.Stretch(&focus->transform(), "Overlay");
+  f->cgFocus = overlay->AddComponent<CanvasGroup>();
+  GameObject* hole = b.At(&overlay->transform(), "Hole", {0.5f, 0.5f}, {0, 0}, {420, 420});
+  hole->transform().setLocalScale(Vec3(6, 6, 1));
+  f->rectMask = hole->GetComponent<RectTransform>();
+  for (int i = 0; i < 4; ++i) {
+    GameObject* shade = b.Node(&overlay->transform(), "Shade_" + std::to_string(i), {0, 0}, {0, 0}, {0, 0}, {0, 0},
+                               {0, 0});
+    b.Paint(shade, Color(0, 0, 0, 0.92f));
+    f->shades[static_cast<size_t>(i)] = shade->GetComponent<RectTransform>();
+  }
+  overlay->SetActive(false);
+  ui->focusUI = f;
+
+  ui->bankrupt = Stamp(b, r, "Bankrupt", "displays.bankrupt", {820, 270});
+  ui->fail = Stamp(b, r, "Fail", "displays.fail", {680, 270});
+}
+
+/// The stack of booster cards at the right edge, under the counters and the countdown badge.
+NotificationManager* NotificationStack(Builder& b, Transform* r, std::initializer_list<GameObject*> cards) {
+  GameObject* stack = b.Node(r, "NotificationManager", {1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  auto* m = stack->AddComponent<NotificationManager>();
+  auto mark = [&](const char* name, Vec2 at) {
+    return b.At(&stack->transform(), name, {0.5f, 0.5f}, at, {0, 0})->GetComponent<RectTransform>();
+  };
+  m->showPosX = mark("ShowPos", {-330, 0});
+  m->hidPosX = mark("HidePos", {360, 0});
+  const float slots[] = {-720, -860};
+  for (float y : slots) m->notifivationPoints.push_back({mark("Point", {0, y}), nullptr});
+  for (GameObject* card : cards) {
+    card->transform().SetParent(&stack->transform(), false);
+    if (auto* rt = card->GetComponent<RectTransform>()) {
+      rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+      rt->anchoredPosition = {360, slots[0]};
+    }
+  }
+  return m;
+}
+
+/// The coming-soon caption beside the skins button, light streaks over the main buttons and
+/// the gradient title of the balance panel.
+void SmallWidgets(Builder& b, UI* ui, Transform* r) {
+  GameObject* soonAt = b.Stretch(r, "Soon");
+  auto* soon = soonAt->AddComponent<Soon>();
+  auto mark = [&](const char* name, Vec2 at) {
+    return b.At(&soonAt->transform(), name, {0, 1}, at, {0, 0})->GetComponent<RectTransform>();
+  };
+  soon->startPos = mark("StartPos", {390, -560});
+  soon->endPos = mark("EndPos", {390, -500});
+  Text* caption = TrLabel(b, &soonAt->transform(), "Text", "displays.soon", 54, kGold, {0, 1}, {390, -560}, {440, 80});
+  caption->color.a = 0;
+  soon->text = caption;
+  if (LeftButonGroup* g = ui->leftButonGroup.Get())
+    if (Button* skins = g->skinBtn.Get()) {
+      Ref<Soon> ref = soon;
+      skins->onClick.SubscribeForever([ref] {
+        if (Soon* s = ref.Get()) s->ShowText();
+      });
+    }
+
+  auto shineOn = [&](Button* button, float halfWidth) {
+    if (!button) return;
+    // Built while the HUD sleeps: the shine remembers its start when it wakes.
+    GameObject* host = &button->gameObject();
+    Transform* t = &host->transform();
+    GameObject* streak = b.At(t, "Shine", {0.5f, 0.5f}, {-halfWidth, 0}, {24, 84});
+    b.Paint(streak, Color(1, 1, 1, 0.22f), 8);
+    GameObject* end = b.At(t, "ShineEnd", {0.5f, 0.5f}, {halfWidth, 0}, {0, 0});
+    auto* shine = host->AddComponent<UIShine>();
+    shine->shine = streak->GetComponent<RectTransform>();
+    shine->endPos = end->GetComponent<RectTransform>();
+    shine->duration = 0.7f;
+    shine->delay = 2.2f;
+  };
+  for (Button* button : {ui->btnScrapeUpgrade.Get(), ui->btnTrunkUpgrade.Get(), ui->btnScaleUpgrade.Get()})
+    shineOn(button, 115);
+  if (BehindPanel* bp = ui->behindPanel.Get())
+    for (Button* button : {bp->TakeIt_1.Get(), bp->TakeIt_2.Get()}) shineOn(button, 230);
+
+  if (GameObject* balance = ui->BalansPanel.Get())
+    if (Transform* title = balance->transform().Find("Title")) {
+      auto* anim = title->gameObject().AddComponent<TextGradientAnim>();
+      anim->text = title->gameObject().GetComponent<Text>();
+    }
+}
+
+/// The debug canvas above the HUD: the frame-rate readout and the debug panel, both hidden
+/// until asked for.
+void DebugCanvas(Builder& b, Transform* parent, UI* ui) {
+  GameObject* root = b.Stretch(parent, "Debug");
+  if (!(parent && parent->gameObject().GetComponentInParent<Canvas>())) root->AddComponent<Canvas>()->sortingOrder = 50;
+  root->SetActive(false);
+  Transform* d = &root->transform();
+
+  auto* god = root->AddComponent<GodPanel>();
+  GameObject* panel = b.Node(d, "GodPanel", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {640, 1120});
+  b.Paint(panel, Color::Hex(0x101522f0), 32);
+  god->content = panel;
+  Transform* p = &panel->transform();
+  TrLabel(b, p, "Title", "displays.god.title", 52, kGold, {0.5f, 1}, {0, -50}, {600, 70});
+  float y = -120;
+  auto row = [&](const char* name, const char* captionId) {
+    TrLabel(b, p, std::string(name) + "Caption", captionId, 36, kTextDim, {0, 1}, {170, y}, {300, 50})->alignment =
+        Text::Alignment::MiddleLeft;
+    Text* value = b.Label(p, name, "-", 38, kText, {1, 1}, {-150, y}, {270, 50}, Text::Alignment::MiddleRight);
+    y -= 58;
+    return value;
+  };
+  god->DefText = row("DefText", "displays.god.def");
+  god->DefText->text = "junkyard";
+  god->minStrengFrag = row("minStrengFrag", "displays.god.min_streng");
+  god->fragCountInLevelText = row("fragCountInLevelText", "displays.god.frag_count");
+  god->money3DPriceText = row("money3DPriceText", "displays.god.coin_price");
+  god->totalMoneyPriceText = row("totalMoneyPriceText", "displays.god.total_price");
+  god->ShowRemoteUpdated = row("ShowRemoteUpdated", "displays.god.remote");
+
+  // Slider: track, fill and handle; the label shows twice its value.
+  GameObject* track = b.At(p, "Slider", {0.5f, 1}, {-60, y - 20}, {420, 30});
+  b.Paint(track, Color(1, 1, 1, 0.15f), 15);
+  auto* slider = track->AddComponent<Slider>();
+  GameObject* fill = b.Node(&track->transform(), "Fill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+  b.Paint(fill, kGold, 15);
+  GameObject* handle = b.At(&track->transform(), "Handle", {0, 0.5f}, {0, 0}, {54, 54});
+  Image* handleImg = b.Paint(handle, kText, 0, "circle");
+  handleImg->raycastTarget = true;
+  slider->targetGraphic = handleImg;
+  slider->fillRect = fill->GetComponent<RectTransform>();
+  slider->handleRect = handle->GetComponent<RectTransform>();
+  track->GetComponent<Image>()->raycastTarget = true;
+  god->slider = slider;
+  god->sliderValueText = b.Label(p, "SliderValue", "0.00", 34, kText, {1, 1}, {-80, y - 20}, {120, 50});
+  y -= 90;
+
+  // The three toggles and the display buttons.
+  Ref<GodPanel> self = god;
+  auto button = [&](const char* name, const char* captionId, Vec2 at, Vec2 size, Color c) {
+    GameObject* go = b.At(p, name, {0.5f, 1}, at, size);
+    Image* img = b.Paint(go, c, 20);
+    TrLabel(b, &go->transform(), "Label", captionId, 30, kText, {0.5f, 0.5f}, {0, 0}, {size.x - 16, size.y});
+    return std::make_pair(b.MakeButton(go, img), img);
+  };
+  using Toggle = void (GodPanel::*)(Image*);
+  const std::tuple<const char*, const char*, Toggle> toggles[] = {
+      {"NotDecreaseRotate", "displays.god.not_decrease", &GodPanel::NotDecreaseRotate},
+      {"MinSpeedRotate", "displays.god.min_speed", &GodPanel::MinSpeedRotate},
+      {"AverageMoveSpeed", "displays.god.average_speed", &GodPanel::AverageMoveSpeed}};
+  float x = -200;
+  for (const auto& [name, caption, fn] : toggles) {
+    auto [btn, img] = button(name, caption, {x, y}, {190, 80}, Color(1, 0, 0, 1));
+    Ref<Image> imgRef = img;
+    btn->onClick.SubscribeForever([self, imgRef, fn = fn] {
+      if (GodPanel* g = self.Get()) (g->*fn)(imgRef.Get());
+    });
+    x += 200;
+  }
+  y -= 110;
+  Ref<UI> hud = ui;
+  const std::tuple<const char*, const char*, std::function<void()>> actions[] = {
+      {"FakeMinus", "displays.god.fake_minus", [] { Engine::Current().Get<Wallet>().UpdateFakeCoins(-500); }},
+      {"FakePlus", "displays.god.fake_plus", [] { Engine::Current().Get<Wallet>().UpdateFakeCoins(500); }},
+      {"FailFrags", "displays.god.fail", [self] { if (GodPanel* g = self.Get()) g->FailFragsWanted(); }},
+      {"Balance", "displays.god.balance", [hud] { if (UI* u = hud.Get()) { u->LoseBalance(); u->SetIndicatorPoint(0.5f); } }},
+      {"Restore", "displays.god.restore", [hud] { if (UI* u = hud.Get()) u->RestoreBalance(); }},
+      {"Card", "displays.god.card", [self] { if (GodPanel* g = self.Get()) g->OpenDisplay("notification"); }}};
+  int i = 0;
+  for (const auto& [name, caption, fn] : actions) {
+    const Vec2 at{i % 2 == 0 ? -150.f : 150.f, y - static_cast<float>(i / 2) * 100};
+    auto [btn, img] = button(name, caption, at, {280, 84}, kPanelSolid);
+    btn->onClick.SubscribeForever(fn);
+    ++i;
+  }
+  panel->SetActive(false);
+
+  // Over the panel: the readout sits in the screen's top-left corner.
+  auto* fps = root->AddComponent<FpsDrawer>();
+  Text* fpsText = b.Label(d, "Fps", "", 30, Color::White(), {0, 1}, {0, 0}, {100, 20}, Text::Alignment::UpperLeft);
+  fps->label = fpsText;
+  root->SetActive(true);
+}
+
 }  // namespace
 
 UI* UI::CreateHud(Transform* parent) {
@@ -365,6 +701,11 @@ UI* UI::CreateHud(Transform* parent) {
   note->shine = shine->GetComponent<RectTransform>();
   note->button = b.MakeButton(card, cardImg);
 
+  // Fail displays, the spotlight, the stamps and the card stack.
+  NotificationStack(b, r, {card});
+  BuildFailDisplays(b, ui, r);
+  SmallWidgets(b, ui, r);
+
   // Road map overlay with its finger hint, over everything until the first touch.
   GameObject* map = b.Stretch(r, "RoadMap");
   ui->roadMapGroup = map->AddComponent<CanvasGroup>();
@@ -398,6 +739,7 @@ UI* UI::CreateHud(Transform* parent) {
   });
 
   root->SetActive(true);
+  DebugCanvas(b, parent, ui);
   return ui;
 }
 

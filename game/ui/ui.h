@@ -20,6 +20,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/core/level_flow.h"
+#include "game/ui/focus_ui.h"
 #include "game/ui/road_map_ui.h"
 #include "game/ui/upgrade_buttons.h"
 
@@ -83,6 +84,44 @@ class UI : public Component {
   /// End-of-stage panels by materials index, each with a canvas group; the first child swings.
   std::vector<Ref<GameObject>> EndPlaysingPanel;
   Ref<Image> darkView;
+
+  // Fail, bankrupt and balance displays (fail_displays.cpp) ------------------------------------
+  Ref<Text> fakeCoinText;
+  /// Children 0 and 1 are images (0 is fakeCoinTextBeack), child 2 the text. Hidden until the
+  /// first fake-coin update.
+  Ref<RectTransform> fakeCoinPanel;
+  /// Background of the fake-coin text, tinted on change.
+  Ref<Image> fakeCoinTextBeack;
+  Color defaultColor = Color::White();
+  /// The blink tint while the fake coins are at or below 0.
+  Color fakeMoneyBadColor{0.55f, 0, 0, 1};
+  /// The running red blink, if any.
+  RoutineHandle IEFakeMoneyMinus;
+  /// The two stamps; their images (and labels) start transparent.
+  Ref<RectTransform> fail;
+  Ref<RectTransform> bankrupt;
+  Ref<GameObject> BalansPanel;
+  Ref<Button> BalansBtn_R;
+  Ref<Button> BalansBtn_L;
+  /// The swinging indicator, turned about the screen axis.
+  Ref<RectTransform> BalansIndicatorPoint;
+  /// The face on the balance panel; the faces are its children.
+  Ref<Image> emoji;
+  /// Faces: 0 calm, up to 4 by swing, the last one failed. One is shown at a time.
+  std::vector<Ref<Image>> emojiSprits;
+  /// The ring shown where the player tapped a balance button: an inactive template with an
+  /// image and one child image.
+  Ref<GameObject> TapFeedbeack;
+  /// The spotlight the fail and bankrupt sequences close on the player.
+  Ref<FocusUI> focusUI;
+  /// False for 0.3 s after a tap.
+  bool canScaleEmoji = true;
+  /// False while the balance is being restored.
+  bool moveIndicator = true;
+  /// A balance button was tapped (true: the left one).
+  Event<bool> OnBalanceTap;
+  /// The bankrupt stamp has landed: the coordinator shakes the camera.
+  Event<> CameraShakeWanted;
 
   // Runtime ----------------------------------------------------------------------------------
   bool isShopOpen = false;
@@ -160,6 +199,30 @@ class UI : public Component {
   /// Dims (true) or undims the screen.
   void SetFadeView(bool fade);
 
+  // Fail, bankrupt and balance displays ----------------------------------------------------------
+  /// Shows the fake-coin balance and flashes the change; at or below 0 a red blink runs until a
+  /// positive balance.
+  virtual void UpdateFakeCoins(int fakeCoin, int fakeCoinAdd);
+  /// The bankrupt sequence: the counter swells, the stamp lands, the spotlight closes on `pos`
+  /// (a world position).
+  void ShowBankrupt(const Vec3& pos);
+  /// The failed face, the balance panel away, then the fail sequence.
+  void FailFrags(const Vec3& pos);
+  /// The fail sequence: the counters go, the stamp lands, the spotlight closes on `pos`.
+  void ShowFail(const Vec3& pos);
+  /// Puts the balance panel up.
+  void LoseBalance();
+  /// The calm face and the panel away after 1 s; the indicator and taps rest meanwhile.
+  void RestoreBalance();
+  /// Swings the indicator to `point` (-1..1) and shows the face of that swing.
+  void SetIndicatorPoint(float point);
+  /// A tap on a balance button: OnBalanceTap, a nudge of the face and a ring at the pointer.
+  void BalansTap(bool left);
+  /// The face SetIndicatorPoint shows for a swing: 0 below about 0.32, 4 at full swing.
+  static int EmojiIndexFor(float point);
+  /// The entry of emojiSprits on show.
+  int ShownEmoji() const { return shownEmoji_; }
+
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
@@ -173,6 +236,16 @@ class UI : public Component {
   Routine NormalizedProgressLine();
   Routine HideRoadMap();
   Routine TimeScaling();
+  Routine FakeMoneyRedColorAnim();
+  Routine Show_Bankrupt(Vec3 pos);
+  Routine Show_Fail(Vec3 pos);
+  Routine Fail_Frags(Vec3 pos);
+  Routine Restore_Balance();
+  Routine BlockEmojiScale();
+  void ShowEmoji(int index);
+  void ShowTapFeedback();
+  int shownEmoji_ = 0;
+  bool bankruptShown_ = false;
 
   ConnectionBag conns_;
 };

@@ -6,6 +6,7 @@
 #include "game/core/localized_text.h"
 #include "game/services/analytics.h"
 #include "game/services/haptic.h"
+#include "game/ui/notification_manager.h"
 
 namespace junk {
 
@@ -229,21 +230,27 @@ void RVBoosterNotificationUI::Start() {
         .SetTarget(s)
         .SetLoops(-1, LoopType::Restart);
   // Starts hidden: the card is up only while an offer runs.
-  isShow = true;
-  Hide();
+  isShow = false;
+  gameObject().SetActive(false);
 }
 
 void RVBoosterNotificationUI::Show() {
   if (isShow) return;
   isShow = true;
-  // The notification stack that places the card is not built yet; the card shows itself.
-  gameObject().SetActive(true);
+  // The notification stack places the card; without one the card shows where it is.
+  if (NotificationManager* stack = NotificationManager::Instance())
+    stack->Show(this);
+  else
+    gameObject().SetActive(true);
 }
 
 void RVBoosterNotificationUI::Hide() {
   if (!isShow) return;
   isShow = false;
-  gameObject().SetActive(false);
+  if (NotificationManager* stack = NotificationManager::Instance())
+    stack->Hide(this);
+  else
+    gameObject().SetActive(false);
 }
 
 void RVBoosterNotificationUI::UpdateTime(float time) {

@@ -51,6 +51,13 @@ TEST(CliTest, BadCommandLinesNameTheProblem) {
       {{"--lang", "fr"}, "invalid value 'fr' for --lang: expected zh or en"},
       {{"--open-panel", "shop"},
        "invalid value 'shop' for --open-panel: expected settings, consent, consent2 or review"},
+      {{"--show-display", "explode"},
+       "invalid value 'explode' for --show-display: expected NAME or NAME:LANG, NAME one of bankrupt, fail, balance, "
+       "notification, well_done, LANG zh or en"},
+      {{"--show-display=fail:fr"},
+       "invalid value 'fail:fr' for --show-display: expected NAME or NAME:LANG, NAME one of bankrupt, fail, balance, "
+       "notification, well_done, LANG zh or en"},
+      {{"--fps=1"}, "option '--fps' doesn't allow an argument"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseArgs(c.args);
@@ -58,11 +65,29 @@ TEST(CliTest, BadCommandLinesNameTheProblem) {
   }
 }
 
+TEST(CliTest, DebugDisplaysTakeANameAndALanguage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string display, language;
+  } cases[] = {{{"--show-display", "bankrupt"}, "bankrupt", ""},
+               {{"--show-display=balance:en"}, "balance", "en"},
+               {{"--show-display", "well_done:zh", "--fps", "--god-panel"}, "well_done", "zh"}};
+  for (const Case& c : cases) {
+    ParseResult r = ParseArgs(c.args);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.options.showDisplay, c.display);
+    EXPECT_EQ(r.options.displayLanguage, c.language);
+  }
+  EXPECT_FALSE(ParseArgs({}).options.showFps);
+  EXPECT_TRUE(ParseArgs({"--fps"}).options.showFps);
+  EXPECT_TRUE(ParseArgs({"--god-panel"}).options.godPanel);
+}
+
 TEST(CliTest, HelpListsEveryFlag) {
   std::string help = UsageText();
   for (const char* f : {"--headless", "--autoplay", "--data-dir", "--seed", "--level", "--levels", "--seconds",
                         "--frag-scale", "--report", "--screenshot", "--frames", "--window", "--lang",
-                        "--open-panel", "--help", "--version"})
+                        "--open-panel", "--help", "--version", "--fps", "--god-panel", "--show-display"})
     EXPECT_NE(help.find(f), std::string::npos) << f;
   EXPECT_EQ(VersionText().rfind("junkyard ", 0), 0u);
 }

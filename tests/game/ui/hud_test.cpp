@@ -370,6 +370,7 @@ TEST_F(HudTest, BoosterCardGoesAwayWhenItsTimeRunsOutOrOnTap) {
   EXPECT_FLOAT_EQ(card->progresLine->fillAmount, 0.4f);
   card->UpdateTime(-0.01f);
   EXPECT_FALSE(card->isShow);
+  Frames(32);  // it slides out of its stack slot first
   EXPECT_FALSE(card->gameObject().activeSelf());
 
   card->Show();
