@@ -14,12 +14,6 @@ namespace junk {
 using namespace panel_kit;
 
 namespace {
-TweenRef FadeTo(CanvasGroup* g, float end) {
-  return Tweens::To([g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, end, 0.3f)
-      .SetTarget(g)
-      .SetEase(Ease::OutCubic)
-      .SetUpdate(true);
-}
 void SetActive(const Ref<GameObject>& go, bool on) {
   if (GameObject* g = go.Get()) g->SetActive(on);
 }
@@ -58,17 +52,7 @@ void GDPR_UI::OnEnable() {
 
 void GDPR_UI::OnDisable() {
   buttons_.Clear();
-  if (open_) {
-    open_ = false;
-    hold_.Release();
-    if (PanelStack* s = engine().Find<PanelStack>()) s->Remove(this);
-    if (GameObject* c = Content()) c->SetActive(false);
-  }
-}
-
-GameObject* GDPR_UI::Content() const {
-  Transform& t = transform();
-  return t.childCount() > 0 ? &t.GetChild(0)->gameObject() : nullptr;
+  DropPanel();
 }
 
 void GDPR_UI::SwitchState(bool b) {
@@ -91,40 +75,13 @@ void GDPR_UI::SwitchPage(int page) {
 void GDPR_UI::OpenPrivacyUrl() { engine().Get<AppShell>().OpenURL(keys::SettingsPrivacyUrl.Get()); }
 
 void GDPR_UI::Open() {
-  if (open_) return;
+  if (isOpen()) return;
   SwitchPage(1);
   SwitchState(keys::SettingsConsent.Get() != 0);
-  open_ = true;
-  hold_.Hold();
-  if (GameObject* c = Content()) c->SetActive(true);
-  if (CanvasGroup* g = canvasGroup.Get()) {
-    g->blocksRaycasts = true;
-    g->interactable = true;
-    Tweens::Kill(g);
-    FadeTo(g, 1);
-  }
-  engine().Get<PanelStack>().Push(this, [this] { Close(); });
+  ShowPanel([this] { Close(); });
 }
 
-void GDPR_UI::Close() {
-  if (!open_) return;
-  open_ = false;
-  engine().Get<PanelStack>().Remove(this);
-  hold_.Release();
-  CanvasGroup* g = canvasGroup.Get();
-  if (!g) {
-    if (GameObject* c = Content()) c->SetActive(false);
-    return;
-  }
-  g->blocksRaycasts = false;
-  g->interactable = false;
-  Tweens::Kill(g);
-  Ref<GDPR_UI> self = this;
-  FadeTo(g, 0).OnComplete([self] {
-    if (GDPR_UI* p = self.Get(); p && !p->open_)
-      if (GameObject* c = p->Content()) c->SetActive(false);
-  });
-}
+void GDPR_UI::Close() { HidePanel(); }
 
 void GDPR_UI::Answer(int consent) {
   keys::SettingsConsent.Set(consent);
@@ -145,7 +102,7 @@ void GDPR_UI::Refuse() {
 }
 
 Button* GDPR_UI::AgreeTarget() const {
-  if (!open_) return nullptr;
+  if (!isOpen()) return nullptr;
   Button* b = page_ == 1 ? (state_ ? btnAgree_2.Get() : btnOptions.Get()) : (state_ ? btnPlay_2.Get() : btnShare.Get());
   return Tappable(b) ? b : nullptr;
 }

@@ -15,7 +15,7 @@
 
 namespace junk {
 
-class GDPR_UI : public Component {
+class GDPR_UI : public panel_kit::ModalPanel {
  public:
   // Authored ---------------------------------------------------------------------------------
   Ref<GameObject> goPage_1, goPage_2;
@@ -23,7 +23,6 @@ class GDPR_UI : public Component {
   Ref<GameObject> goBtnAgree_1, goBtnAgree_2;
   /// Page 2: play without sharing (sharing off) / save and play (sharing on).
   Ref<GameObject> goBtnPlay_1, goBtnPlay_2;
-  Ref<CanvasGroup> canvasGroup;
   Ref<Button> btnAgree_1, btnAgree_2, btnPlay_1, btnPlay_2;
   Ref<Button> btnOptions, btnBack, btnRefuse, btnPrivacy_1, btnPrivacy_2, btnShare;
   /// The share switch's face and its "on" / "off" word.
@@ -52,7 +51,6 @@ class GDPR_UI : public Component {
   /// The player refuses: consent 0, the panel closes.
   void Refuse();
 
-  bool isOpen() const { return open_; }
   bool sharing() const { return state_; }
   /// 1 or 2.
   int page() const { return page_; }
@@ -66,13 +64,10 @@ class GDPR_UI : public Component {
   void OnDisable() override;
 
  private:
-  GameObject* Content() const;
   void Answer(int consent);
 
-  bool open_ = false;
   bool state_ = true;
   int page_ = 1;
-  panel_kit::ActorHold hold_;
   ConnectionBag buttons_;
 };
 

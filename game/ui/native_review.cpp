@@ -34,60 +34,15 @@ void NativeReview::OnEnable() {
 
 void NativeReview::OnDisable() {
   buttons_.Clear();
-  if (open_) {
-    open_ = false;
-    hold_.Release();
-    if (PanelStack* s = engine().Find<PanelStack>()) s->Remove(this);
-    if (GameObject* c = Content()) c->SetActive(false);
-  }
-}
-
-GameObject* NativeReview::Content() const {
-  Transform& t = transform();
-  return t.childCount() > 0 ? &t.GetChild(0)->gameObject() : nullptr;
+  DropPanel();
 }
 
 void NativeReview::Open() {
-  if (open_ || !isActiveAndEnabled()) return;
-  open_ = true;
+  if (!isActiveAndEnabled() || !ShowPanel([this] { Close(); })) return;
   ++shown_;
-  hold_.Hold();
-  if (GameObject* c = Content()) c->SetActive(true);
-  if (CanvasGroup* g = canvasGroup.Get()) {
-    g->blocksRaycasts = true;
-    g->interactable = true;
-    Tweens::Kill(g);
-    Tweens::To([g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, 1.f, 0.3f)
-        .SetTarget(g)
-        .SetEase(Ease::OutCubic)
-        .SetUpdate(true);
-  }
-  engine().Get<PanelStack>().Push(this, [this] { Close(); });
 }
 
-void NativeReview::Close() {
-  if (!open_) return;
-  open_ = false;
-  engine().Get<PanelStack>().Remove(this);
-  hold_.Release();
-  CanvasGroup* g = canvasGroup.Get();
-  if (!g) {
-    if (GameObject* c = Content()) c->SetActive(false);
-    return;
-  }
-  g->blocksRaycasts = false;
-  g->interactable = false;
-  Tweens::Kill(g);
-  Ref<NativeReview> self = this;
-  Tweens::To([g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, 0.f, 0.3f)
-      .SetTarget(g)
-      .SetEase(Ease::OutCubic)
-      .SetUpdate(true)
-      .OnComplete([self] {
-        if (NativeReview* r = self.Get(); r && !r->open_)
-          if (GameObject* c = r->Content()) c->SetActive(false);
-      });
-}
+void NativeReview::Close() { HidePanel(); }
 
 void NativeReview::Rate() {
   engine().Get<AppShell>().OpenURL(keys::SettingsStoreUrl.Get());

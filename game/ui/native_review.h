@@ -10,9 +10,8 @@
 
 namespace junk {
 
-class NativeReview : public Component {
+class NativeReview : public panel_kit::ModalPanel {
  public:
-  Ref<CanvasGroup> canvasGroup;
   Ref<Button> btnRate, btnLater;
 
   /// The current engine's review prompt, or null.
@@ -29,7 +28,6 @@ class NativeReview : public Component {
   void Rate();
   /// Closes the dialog.
   void Later();
-  bool isOpen() const { return open_; }
   /// How many times the dialog has been shown in this run.
   int shownCount() const { return shown_; }
 
@@ -40,11 +38,8 @@ class NativeReview : public Component {
  private:
   void Open();
   void Close();
-  GameObject* Content() const;
 
-  bool open_ = false;
   int shown_ = 0;
-  panel_kit::ActorHold hold_;
   ConnectionBag buttons_;
 };
 

@@ -1,6 +1,9 @@
 #include "game/ui/panel_kit.h"
 
+#include "engine/tween/tween.h"
+#include "game/core/actor_control.h"
 #include "game/core/localized_text.h"
+#include "game/ui/panel_stack.h"
 
 namespace junk::panel_kit {
 
@@ -108,6 +111,64 @@ void ActorHold::Release() {
   holding_ = false;
   if (!couldMove_) return;
   if (ActorControl* actors = Engine::Current().Find<ActorControl>()) actors->SetActorMove(true);
+}
+
+namespace {
+TweenRef FadeTo(CanvasGroup* g, float end) {
+  return Tweens::To([g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, end, 0.3f)
+      .SetTarget(g)
+      .SetEase(Ease::OutCubic)
+      .SetUpdate(true);
+}
+}  // namespace
+
+GameObject* ModalPanel::Content() const {
+  Transform& t = transform();
+  return t.childCount() > 0 ? &t.GetChild(0)->gameObject() : nullptr;
+}
+
+bool ModalPanel::ShowPanel(std::function<void()> onBack) {
+  if (open_) return false;
+  open_ = true;
+  hold_.Hold();
+  if (GameObject* c = Content()) c->SetActive(true);
+  if (CanvasGroup* g = canvasGroup.Get()) {
+    g->blocksRaycasts = true;
+    g->interactable = true;
+    Tweens::Kill(g);
+    FadeTo(g, 1);
+  }
+  engine().Get<PanelStack>().Push(this, std::move(onBack));
+  return true;
+}
+
+bool ModalPanel::HidePanel() {
+  if (!open_) return false;
+  open_ = false;
+  engine().Get<PanelStack>().Remove(this);
+  hold_.Release();
+  CanvasGroup* g = canvasGroup.Get();
+  if (!g) {
+    if (GameObject* c = Content()) c->SetActive(false);
+    return true;
+  }
+  g->blocksRaycasts = false;
+  g->interactable = false;
+  Tweens::Kill(g);
+  Ref<ModalPanel> self = this;
+  FadeTo(g, 0).OnComplete([self] {
+    if (ModalPanel* p = self.Get(); p && !p->open_)
+      if (GameObject* c = p->Content()) c->SetActive(false);
+  });
+  return true;
+}
+
+void ModalPanel::DropPanel() {
+  if (!open_) return;
+  open_ = false;
+  hold_.Release();
+  if (PanelStack* s = engine().Find<PanelStack>()) s->Remove(this);
+  if (GameObject* c = Content()) c->SetActive(false);
 }
 
 }  // namespace junk::panel_kit

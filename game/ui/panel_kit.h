@@ -2,6 +2,7 @@
 // painted rounded rectangles, labels that follow the language switch and two-tone buttons
 // (a face over a darker back, as the HUD's upgrade buttons are drawn).
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -70,6 +71,29 @@ class ActorHold {
  private:
   bool holding_ = false;
   bool couldMove_ = false;
+};
+
+/// A panel over the game: its content is its first child, it fades in and out over 0.3 s on
+/// real time (the settings panel is the pause: it fades at time scale 0), holds the player
+/// while open and is closed by the back key (PanelStack).
+class ModalPanel : public Component {
+ public:
+  Ref<CanvasGroup> canvasGroup;
+  bool isOpen() const { return open_; }
+
+ protected:
+  /// Shows the content and fades it in; `onBack` is what the back key does. False (and
+  /// nothing done) when already open.
+  bool ShowPanel(std::function<void()> onBack);
+  /// Fades the content out and deactivates it; false when not open.
+  bool HidePanel();
+  /// The panel went away with its object: lets go of the player and of the back key at once.
+  void DropPanel();
+  GameObject* Content() const;
+
+ private:
+  bool open_ = false;
+  ActorHold hold_;
 };
 
 }  // namespace junk::panel_kit

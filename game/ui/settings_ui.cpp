@@ -17,17 +17,6 @@ namespace junk {
 
 using namespace panel_kit;
 
-namespace {
-constexpr float kFade = 0.3f;
-
-TweenRef FadeTo(CanvasGroup* g, float end) {
-  return Tweens::To([g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, end, kFade)
-      .SetTarget(g)
-      .SetEase(Ease::OutCubic)
-      .SetUpdate(true);  // the panel is the pause: it fades at time scale 0
-}
-}  // namespace
-
 Language StartLanguage(const std::string& forced, const std::string& stored, const std::vector<std::string>& locales) {
   Language l;
   if (!forced.empty()) {
@@ -112,13 +101,8 @@ void SettingsUI::OnEnable() {
 void SettingsUI::OnDisable() {
   buttons_.Clear();
   // Switched off while open (a scene change): the game must not stay paused.
-  if (open_) {
-    open_ = false;
-    Pause(false);
-    hold_.Release();
-    if (PanelStack* s = engine().Find<PanelStack>()) s->Remove(this);
-    if (GameObject* c = Content()) c->SetActive(false);
-  }
+  if (isOpen()) Pause(false);
+  DropPanel();
 }
 
 void SettingsUI::OnDestroy() { Pause(false); }
@@ -190,11 +174,6 @@ void SettingsUI::Back() {
 
 // Show and hide --------------------------------------------------------------------------------------
 
-GameObject* SettingsUI::Content() const {
-  Transform& t = transform();
-  return t.childCount() > 0 ? &t.GetChild(0)->gameObject() : nullptr;
-}
-
 void SettingsUI::Pause(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
@@ -208,41 +187,16 @@ void SettingsUI::Pause(bool paused) {
 }
 
 void SettingsUI::Show() {
-  if (open_) return;
-  open_ = true;
-  hold_.Hold();
+  if (isOpen()) return;
+  if (GameObject* q = goQuit.Get()) q->SetActive(engine().Get<AppShell>().CanQuit());
+  ShowPanel([this] { Hide(); });
   Pause(true);
   Haptic::ButtonHaptic();
-  if (GameObject* q = goQuit.Get()) q->SetActive(engine().Get<AppShell>().CanQuit());
-  if (GameObject* c = Content()) c->SetActive(true);
-  if (CanvasGroup* g = canvasGroup.Get()) {
-    g->blocksRaycasts = true;
-    g->interactable = true;
-    Tweens::Kill(g);
-    FadeTo(g, 1);
-  }
-  engine().Get<PanelStack>().Push(this, [this] { Hide(); });
 }
 
 void SettingsUI::Hide() {
-  if (!open_) return;
-  open_ = false;
-  engine().Get<PanelStack>().Remove(this);
-  hold_.Release();
+  if (!HidePanel()) return;
   Pause(false);
-  CanvasGroup* g = canvasGroup.Get();
-  if (!g) {
-    if (GameObject* c = Content()) c->SetActive(false);
-    return;
-  }
-  g->blocksRaycasts = false;
-  g->interactable = false;
-  Tweens::Kill(g);
-  Ref<SettingsUI> self = this;
-  FadeTo(g, 0).OnComplete([self] {
-    if (SettingsUI* s = self.Get(); s && !s->open_)
-      if (GameObject* c = s->Content()) c->SetActive(false);
-  });
 }
 
 // Layout --------------------------------------------------------------------------------------------

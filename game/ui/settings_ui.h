@@ -27,10 +27,9 @@ namespace junk {
 /// only languages the game does not speak, Chinese when it named none.
 Language StartLanguage(const std::string& forced, const std::string& stored, const std::vector<std::string>& locales);
 
-class SettingsUI : public Component {
+class SettingsUI : public panel_kit::ModalPanel {
  public:
   // Authored ---------------------------------------------------------------------------------
-  Ref<CanvasGroup> canvasGroup;
   Ref<Button> btnSound, btnVibro, btnClose;
   /// The pictures of the two switches (glyphs of the interface font).
   Ref<Text> imgSound, imgVibro;
@@ -74,8 +73,6 @@ class SettingsUI : public Component {
   /// The back key: closes the panel in front, or opens this one.
   void Back();
 
-  bool isOpen() const { return open_; }
-
   void Awake() override;
   void Start() override;
   void OnEnable() override;
@@ -90,12 +87,9 @@ class SettingsUI : public Component {
   void ShowSwitches();
   void ShowLanguage();
   void Pause(bool paused);
-  GameObject* Content() const;
 
-  bool open_ = false;
   bool paused_ = false;
   float timeScaleBefore_ = 1;
-  panel_kit::ActorHold hold_;
   ConnectionBag buttons_;   // while enabled
   ConnectionBag listens_;   // language and shop, for the component's life
 };
