@@ -16,6 +16,7 @@
 #include "game/core/wallet.h"
 #include "game/ui/god_panel.h"
 #include "game/ui/notification_manager.h"
+#include "game/ui/panel_kit.h"
 #include "game/ui/small_widgets.h"
 #include "game/ui/ui.h"
 
@@ -27,12 +28,8 @@ namespace {
 const Color kPanel = Color::Hex(0x1e2533e6);
 const Color kPanelSolid = Color::Hex(0x263042ff);
 const Color kCard = Color::Hex(0x34405aff);
-const Color kGold = Color::Hex(0xffc53dff);
-const Color kGreen = Color::Hex(0x3ccf6eff);
-const Color kGreenBack = Color::Hex(0x23934aff);
+using panel_kit::kGold, panel_kit::kGreen, panel_kit::kGreenBack, panel_kit::kText, panel_kit::kTextDim;
 const Color kGem = Color::Hex(0x4fd2ffff);
-const Color kText = Color::Hex(0xffffffff);
-const Color kTextDim = Color::Hex(0xb8c2d6ff);
 const Color kVideo = Color::Hex(0xff5a8cff);
 
 struct Builder {
@@ -40,28 +37,15 @@ struct Builder {
 
   GameObject* Node(Transform* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 pos,
                    Vec2 size) {
-    GameObject* go = e.CreateObject(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetAnchors(anchorMin, anchorMax);
-    rt->pivot = pivot;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return go;
+    return panel_kit::Node(parent, name, anchorMin, anchorMax, pivot, pos, size);
   }
   /// A child centred on a point of its parent given in fractions of the parent.
   GameObject* At(Transform* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
-    return Node(parent, name, anchor, anchor, {0.5f, 0.5f}, pos, size);
+    return panel_kit::At(parent, name, anchor, pos, size);
   }
-  GameObject* Stretch(Transform* parent, const std::string& name) {
-    return Node(parent, name, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  }
+  GameObject* Stretch(Transform* parent, const std::string& name) { return panel_kit::Stretch(parent, name); }
   Image* Paint(GameObject* go, Color c, float radius = 0, const std::string& sprite = {}) {
-    auto* img = go->AddComponent<Image>();
-    img->color = c;
-    img->cornerRadius = radius;
-    img->sprite = sprite;
-    img->raycastTarget = false;
-    return img;
+    return panel_kit::Paint(go, c, radius, sprite);
   }
   Text* Label(Transform* parent, const std::string& name, const std::string& text, float size, Color c, Vec2 anchor,
               Vec2 pos, Vec2 box, Text::Alignment align = Text::Alignment::MiddleCenter) {
