@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "engine/store/files.h"
 #include "engine/store/settings_store.h"
 #include "game/coordinator/game_manager.h"
@@ -81,12 +82,7 @@ void AppendLine(const std::string& path, const std::string& line) {
 const char* const kUpgradeLines[] = {"Scrape", "Trunk", "Scale"};
 
 Options RunOptions(const std::string& dir) {
-  Options o;
-  o.headless = true;
-  o.autoplay = true;
-  o.dataDir = dir;
-  o.contentDir = JUNK_CONTENT_DIR;
-  return o;
+  return HeadlessRun(dir);
 }
 
 /// When a child run dies: at a random wall-clock moment chosen by the parent (it may land in

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "engine/store/settings_store.h"
 #include "game/storage/frag_save.h"
 
@@ -42,11 +43,7 @@ int PlayFor(const std::string& dir, double seconds, rlim_t limit, std::string* l
       rlimit r{limit, limit};
       setrlimit(RLIMIT_FSIZE, &r);
     }
-    Options o;
-    o.headless = true;
-    o.autoplay = true;
-    o.dataDir = dir;
-    o.contentDir = JUNK_CONTENT_DIR;
+    Options o = HeadlessRun(dir);
     o.seconds = seconds;
     _exit(RunHeadless(o));
   }

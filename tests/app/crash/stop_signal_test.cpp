@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "engine/store/settings_store.h"
 #include "game/coordinator/game_manager.h"
 
@@ -52,11 +53,7 @@ class StopSignal : public testing::Test {
       close(fds[0]);
       close(fds[1]);
       if (ignoreHangup) std::signal(SIGHUP, SIG_IGN);  // as nohup leaves it
-      Options o;
-      o.headless = true;
-      o.autoplay = true;
-      o.dataDir = data;
-      o.contentDir = JUNK_CONTENT_DIR;
+      Options o = HeadlessRun(data);
       o.seconds = kRunSeconds;
       o.report = data + "/report.json";
       _exit(RunHeadless(o));

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "engine/store/settings_store.h"
 #include "game/core/run_stats.h"
 #include "game/core/save_book.h"
@@ -42,12 +43,8 @@ class AnalyticsRun : public testing::Test {
   }
   /// Plays `levels` levels with the bot and writes the run report.
   void Play(int levels) {
-    Options o;
-    o.headless = true;
-    o.autoplay = true;
+    Options o = HeadlessRun(dir);
     o.levels = levels;
-    o.dataDir = dir;
-    o.contentDir = JUNK_CONTENT_DIR;
     o.report = dir + "/report.json";
     Session s(o);
     std::string error;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
 #include "engine/store/settings_store.h"
@@ -37,10 +38,7 @@ class BadInputTest : public testing::Test {
   }
 
   std::unique_ptr<Session> Start(const std::string& contentDir = JUNK_CONTENT_DIR) {
-    Options o;
-    o.headless = true;
-    o.dataDir = dir + "/data";
-    o.contentDir = contentDir;
+    Options o = HeadlessRun(dir + "/data", false, contentDir);
     auto s = std::make_unique<Session>(o);
     std::string error;
     EXPECT_TRUE(s->Init(error)) << error;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "engine/store/files.h"
 #include "engine/store/prefs.h"
 #include "engine/store/settings_store.h"
@@ -46,11 +47,7 @@ TEST(ChosenLevelTest, TheChosenLevelIsPlayedAndTheSavedLevelNeverGoesDown) {
     }
     ASSERT_TRUE(Files::WriteAtomic(frags, "the saved level's frags"));
     const bool replay = c.chosen < c.saved;
-    Options o;
-    o.headless = true;
-    o.autoplay = true;
-    o.dataDir = dir;
-    o.contentDir = JUNK_CONTENT_DIR;
+    Options o = HeadlessRun(dir);
     o.level = c.chosen;
     Session s(o);
     std::string error;

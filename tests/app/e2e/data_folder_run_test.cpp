@@ -10,6 +10,7 @@
 #include <map>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "engine/core/log.h"
 #include "engine/store/folder_lock.h"
 #include "engine/store/prefs.h"
@@ -50,11 +51,7 @@ class DataFolderRun : public testing::Test {
   std::string data() const { return root + "/data"; }
 
   Options RunOptions(const std::string& dataDir) const {
-    Options o;
-    o.headless = true;
-    o.dataDir = dataDir;
-    o.contentDir = JUNK_CONTENT_DIR;
-    return o;
+    return HeadlessRun(dataDir, false);
   }
   /// Plays the start of the run until a level scene is up; its name.
   static std::string LoadedLevel(Session& s) {

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "engine/store/prefs.h"
 #include "game/coordinator/game_manager.h"
 #include "game/core/run_stats.h"
@@ -38,12 +39,8 @@ class PlayTest : public testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   std::unique_ptr<Session> Start(int levels) {
-    Options o;
-    o.headless = true;
-    o.autoplay = true;
+    Options o = HeadlessRun(dir);
     o.levels = levels;
-    o.dataDir = dir;
-    o.contentDir = JUNK_CONTENT_DIR;
     auto s = std::make_unique<Session>(o);
     std::string error;
     EXPECT_TRUE(s->Init(error)) << error;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "engine/core/log.h"
 #include "game/coordinator/game_manager.h"
 #include "game/economy/merchant.h"
@@ -63,10 +64,7 @@ TEST_F(RemoteConfigRun, TheDataFoldersCopySetsTheSalePriceAndTheStageStartLevels
     fs::create_directories(dir + "/data");
     if (c.file) std::ofstream(dir + "/data/" + RemoteConfig::kFileName, std::ios::binary) << *c.file;
 
-    Options o;
-    o.headless = true;
-    o.dataDir = dir + "/data";
-    o.contentDir = JUNK_CONTENT_DIR;
+    Options o = HeadlessRun(dir + "/data", false);
     Session s(o);
     std::string error;
     ASSERT_TRUE(s.Init(error)) << error;

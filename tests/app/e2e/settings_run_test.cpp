@@ -11,6 +11,7 @@
 #include <set>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "engine/core/log.h"
 #include "game/core/localized_text.h"
 #include "game/core/run_stats.h"
@@ -36,11 +37,7 @@ class SettingsRun : public testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   std::unique_ptr<Session> Start(bool autoplay, const std::string& language = {}) {
-    Options o;
-    o.headless = true;
-    o.autoplay = autoplay;
-    o.dataDir = dir;
-    o.contentDir = JUNK_CONTENT_DIR;
+    Options o = HeadlessRun(dir, autoplay);
     o.language = language;
     auto s = std::make_unique<Session>(o);
     std::string error;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "engine/core/log.h"
 #include "engine/store/settings_store.h"
 #include "game/bootstrap.h"
@@ -60,10 +61,7 @@ class UnplayableContent : public testing::Test {
     objects = kept;
   }
   Options Opts(int level = 0) const {
-    Options o;
-    o.headless = true;
-    o.dataDir = dir + "/data";
-    o.contentDir = content();
+    Options o = HeadlessRun(dir + "/data", false, content());
     o.level = level;
     return o;
   }
