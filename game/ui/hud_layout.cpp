@@ -49,24 +49,12 @@ struct Builder {
   }
   Text* Label(Transform* parent, const std::string& name, const std::string& text, float size, Color c, Vec2 anchor,
               Vec2 pos, Vec2 box, Text::Alignment align = Text::Alignment::MiddleCenter) {
-    GameObject* go = At(parent, name, anchor, pos, box);
-    auto* t = go->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = c;
-    t->alignment = align;
-    t->bold = true;
-    t->outline = true;
-    t->outlineColor = Color(0, 0, 0, 0.55f);
-    t->raycastTarget = false;
-    return t;
+    return panel_kit::Glyph(parent, name, text, size, c, anchor, pos, box, align);
   }
   /// A label showing the string table's `id`, following the language switch.
   Text* Tr(Transform* parent, const std::string& name, const std::string& id, float size, Color c, Vec2 anchor,
            Vec2 pos, Vec2 box, Text::Alignment align = Text::Alignment::MiddleCenter) {
-    Text* t = Label(parent, name, "", size, c, anchor, pos, box, align);
-    Localize(t, id);
-    return t;
+    return panel_kit::Label(parent, name, id, size, c, anchor, pos, box, align);
   }
   Button* MakeButton(GameObject* go, Image* face) {
     face->raycastTarget = true;

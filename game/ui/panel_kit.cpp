@@ -59,8 +59,8 @@ Text* Label(Transform* parent, const std::string& name, const std::string& id, f
 }
 
 Text* Glyph(Transform* parent, const std::string& name, const std::string& text, float size, Color c, Vec2 anchor,
-            Vec2 pos, Vec2 box) {
-  Text* t = MakeText(parent, name, size, c, anchor, pos, box, Text::Alignment::MiddleCenter);
+            Vec2 pos, Vec2 box, Text::Alignment align) {
+  Text* t = MakeText(parent, name, size, c, anchor, pos, box, align);
   t->text = text;
   return t;
 }

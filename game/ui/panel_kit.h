@@ -38,7 +38,7 @@ Text* Label(Transform* parent, const std::string& name, const std::string& id, f
             Vec2 pos, Vec2 box, Text::Alignment align = Text::Alignment::MiddleCenter);
 /// A label of a fixed text (a glyph, a number).
 Text* Glyph(Transform* parent, const std::string& name, const std::string& text, float size, Color c, Vec2 anchor,
-            Vec2 pos, Vec2 box);
+            Vec2 pos, Vec2 box, Text::Alignment align = Text::Alignment::MiddleCenter);
 
 /// A two-tone button: the back plate `name` with a raised face that is the button.
 struct TwoTone {
