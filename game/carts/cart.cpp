@@ -6,7 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
 #include "game/core/level_flow.h"
+#include "game/core/localized_text.h"
 #include "game/core/run_stats.h"
 #include "game/core/save_book.h"
 #include "game/economy/merchant.h"
@@ -27,6 +29,13 @@ constexpr float kTurn = 0.8f;
 IGameActor* ActorOf(Collider& other) { return other.gameObject().GetComponentInParent<IGameActor>(); }
 
 RVBoosterUI* HudOffer(Engine& e) { return e.FindObjectOfType<RVBoosterUI>(true); }
+
+/// Words the shared booster offer while a cart offers itself, and gives them back after.
+void LabelOffer(RVBoosterUI& offer, const char* id) {
+  RectTransform* panel = offer.panel.Get();
+  Text* label = panel ? panel->gameObject().GetComponentInChildren<Text>(true) : nullptr;
+  if (label) Localize(label, id);
+}
 }  // namespace
 
 void CartActivator::Activate() {
@@ -115,12 +124,17 @@ void Cart::ShowOffer() {
   RVBoosterUI* offer = popUp.Get();
   if (!offer) return;
   offerConn_ = offer->AddBtnListener([this] { OfferTapped(); });
+  LabelOffer(*offer, "hud.cart.offer");
   offer->Show();
 }
 
 void Cart::HideOffer() {
+  const bool offered = offerConn_.Connected();
   offerConn_.Disconnect();
-  if (RVBoosterUI* offer = popUp.Get()) offer->Hide();
+  RVBoosterUI* offer = popUp.Get();
+  if (!offer) return;
+  offer->Hide();
+  if (offered) LabelOffer(*offer, "hud.booster");
 }
 
 void Cart::OfferTapped() {
@@ -193,8 +207,6 @@ void MiniCart::Start() {
   moving = &MiniCart::MoveInBack;
   renovationConn_ = engine().Get<LevelFlow>().RenovationStarted.Subscribe([this] { OnRenovationState(); });
 }
-
-void MiniCart::OnDestroy() {}
 
 void MiniCart::OnActivate() {
   Log::Info("Activate");

@@ -124,7 +124,6 @@ class MiniCart : public Component, public IStorageHolder {
 
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
 
