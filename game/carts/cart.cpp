@@ -2,6 +2,8 @@
 // following.
 #include "game/carts/cart.h"
 
+#include <algorithm>
+
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
@@ -97,6 +99,7 @@ void Cart::OnTriggerEnter(Collider& other) {
   IGameActor* actor = ActorOf(other);
   if (!actor) return;
   if (!isActive) {
+    ++actorCollidersInZone_;
     ShowOffer();
     return;
   }
@@ -116,8 +119,11 @@ void Cart::OnTriggerEnter(Collider& other) {
 }
 
 void Cart::OnTriggerExit(Collider& other) {
-  if (isActive || !other.gameObject().CompareTag("Player")) return;
-  HideOffer();
+  // The player brings several colliders (body, push sphere, trunk) and turning round can swing
+  // the trunk back in after the body has left: the offer goes with the last of them.
+  if (isActive || !ActorOf(other)) return;
+  actorCollidersInZone_ = std::max(0, actorCollidersInZone_ - 1);
+  if (actorCollidersInZone_ == 0) HideOffer();
 }
 
 void Cart::ShowOffer() {

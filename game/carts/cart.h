@@ -83,6 +83,7 @@ class Cart : public Component, public IStorageHolder {
   ScopedConnection dropConn_;
   ScopedConnection offerConn_;
   bool onTrip_ = false;
+  int actorCollidersInZone_ = 0;  // while offered: the offer stays up until the last one leaves
 };
 
 class MiniCart : public Component, public IStorageHolder {

@@ -8,6 +8,7 @@
 #include "game/prefabs/cart_prefabs.h"
 #include "game/services/analytics.h"
 #include "game/services/analytics_sink.h"
+#include "game/ui/upgrade_buttons.h"
 #include "tests/game/economy/economy_fixture.h"
 
 namespace junk::test {
@@ -210,6 +211,29 @@ TEST_F(CartTest, AnUnownedTutorialCartLeavesTheLoadWithThePlayer) {
   EXPECT_FALSE(cart->isActive);
   EXPECT_FALSE(cart->OnTrip());  // not owned: the load stays with the player
   EXPECT_EQ(c->storage->AmountCargo(), 2);
+}
+
+TEST_F(CartTest, TheOfferStaysUpUntilTheLastOfThePlayersCollidersLeaves) {
+  auto* offer = Make("Offer")->AddComponent<RVBoosterUI>();
+  Cart* cart = MakeCart(Vec3(0, 0, -14), "Offered", true);
+  cart->popUp = offer;
+  Carrier* c = MakeCarrier(Vec3(-20, 0, -14));
+  Frames(10);
+  ASSERT_FALSE(offer->isShow);
+  // Only the trunk (a metre behind the walker) reaches into the zone's far end: offered.
+  const Vec3 trunkOnly = cart->transform().position() + Vec3(0, 0, 3.9f);
+  c->transform().setPosition(trunkOnly);
+  Frames(3);
+  EXPECT_TRUE(offer->isShow);
+  // Walking in and back out to that spot: the body has left, the trunk is still in.
+  c->transform().setPosition(cart->transform().position());
+  Frames(3);
+  c->transform().setPosition(trunkOnly);
+  Frames(3);
+  EXPECT_TRUE(offer->isShow);
+  c->transform().setPosition(Vec3(-20, 0, -14));
+  Frames(3);
+  EXPECT_FALSE(offer->isShow);
 }
 
 // Mini cart ------------------------------------------------------------------------------------
