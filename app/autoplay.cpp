@@ -5,6 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "game/carts/cart.h"
 #include "game/core/assets.h"
 #include "game/coordinator/game_manager.h"
 #include "game/core/layers.h"
@@ -100,6 +101,25 @@ GameObject* AutoplayBot::PickGoal(const Vec3& from) {
     }
   }
   activity_ = best ? "walking to the cars" : "done";
+  return best;
+}
+
+Cart* AutoplayBot::CartWorthUsing(const Vec3& from, const Merchant& merchant) const {
+  for (const Ref<Money3D>& m : merchant.money3DList)
+    if (m) return nullptr;
+  // Walking all the way is not worth it when the cart saves less than this.
+  constexpr float kSaving = 8.f;
+  const float toMerchant = FlatDistance(from, merchant.transform().position());
+  Cart* best = nullptr;
+  float bestD = toMerchant - kSaving;
+  for (Cart* c : engine().FindObjectsOfType<Cart>()) {
+    if (!c->isActive || c->OnTrip() || !c->gameObject().activeInHierarchy()) continue;
+    const float d = FlatDistance(from, c->transform().position());
+    if (d < bestD) {
+      bestD = d;
+      best = c;
+    }
+  }
   return best;
 }
 
@@ -262,19 +282,39 @@ void AutoplayBot::BeginFrame() {
       }
       break;
     }
-    case Mode::Sell:
+    case Mode::Sell: {
       activity_ = "selling";
       if (!merchant || !storage) {
         setMode(Mode::Scrape);
         break;
       }
+      Cart* loaded = cart_.Get();
+      const bool cartTookIt = loaded && loaded->OnTrip();
       if (storage->AmountCargo() == 0 && !storage->IsBusy()) {
-        setMode(Mode::Coins);
+        // The cart sells the load itself: back to the wrecks.
+        cart_.Reset();
+        setMode(cartTookIt ? Mode::Scrape : Mode::Coins);
         break;
+      }
+      if (cartTookIt) {
+        activity_ = "loading the cart";
+        Release();
+        return;
+      }
+      // Not at the end of the level: a load left in a cart then would never be sold.
+      Truck* exitTruck = engine().FindSingle<Truck>();
+      const bool leaving = exitTruck && exitTruck->nextLevelZone && exitTruck->nextLevelZone->activeInHierarchy();
+      if (!storage->IsBusy()) cart_ = leaving ? nullptr : CartWorthUsing(pos, *merchant);
+      if (Cart* c = cart_.Get()) {
+        activity_ = "taking the load to the cart";
+        const Vec3 at = c->transform().position();
+        if (!StepOutIfStuck(pos, at, !storage->IsBusy(), now)) WalkTo(pos, at);
+        return;
       }
       if (!StepOutIfStuck(pos, merchant->transform().position(), !storage->IsBusy(), now))
         WalkTo(pos, merchant->transform().position());
       return;
+    }
     case Mode::Coins: {
       activity_ = "taking coins";
       Money3D* coin = nullptr;

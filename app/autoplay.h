@@ -13,7 +13,9 @@
 #include "engine/core/engine.h"
 
 namespace junk {
-}
+class Cart;
+class Merchant;
+}  // namespace junk
 
 namespace junk::app {
 
@@ -44,6 +46,9 @@ class AutoplayBot : public EngineSystem {
   void Tap(const Vec2& where, double now);
   int CheapestLine(float money) const;
   GameObject* PickGoal(const Vec3& from);
+  /// An owned cart at home that is well nearer than the merchant, while no coins wait at the
+  /// merchant (they are picked up on a walk there); null when walking to the merchant pays.
+  Cart* CartWorthUsing(const Vec3& from, const Merchant& merchant) const;
   bool Ignored(const GameObject* g) const;
 
   bool down_ = false;
@@ -73,6 +78,8 @@ class AutoplayBot : public EngineSystem {
   float approachBest_ = 0;
   double approachAt_ = 0;
   std::vector<std::pair<Ref<GameObject>, double>> ignored_;  // frag, until when
+  // The cart the current load is taken to (empty: the merchant).
+  Ref<Cart> cart_;
 };
 
 }  // namespace junk::app

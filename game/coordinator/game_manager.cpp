@@ -467,8 +467,6 @@ Routine GameManager::Go_NextLevel() {
   const int percent = start > 0 ? static_cast<int>((start - left) * 100 / start) : 100;
   engine().Get<Analytics>().LevelEnd(f.Level(), percent);
   SetLevelStage(LevelStage::Scrape);
-  // The mini cart's activation belongs to the finished level.
-  keys::MiniCartTaken.Delete();
   ++engine().Get<RunStats>().levelsPassed;
   if (LevelLoader* loader = LevelLoader::Instance()) {
     loader->LevelPassed();

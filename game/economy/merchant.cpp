@@ -18,6 +18,7 @@
 #include "game/economy/money3d.h"
 #include "game/player/camera_controller.h"
 #include "game/services/sound.h"
+#include "game/storage/cart_storage.h"
 #include "game/storage/frag.h"
 #include "game/storage/frag_save.h"
 #include "game/storage/trunk.h"
@@ -88,9 +89,9 @@ void Merchant::TriggerEnterStorage(IStorageHolder& holder) {
   FragStorage* seller = holder.Storage();
   MerchantStorage* receiver = storage.Get();
   if (!seller || !receiver || seller == receiver) return;
-  // Carts hand everything over at once; they are not built yet, so every seller paces its
-  // flights.
-  const auto sendType = FragStorage::ItemSendType::Sequental;
+  // A cart hands its whole load over at once; everyone else paces the flights.
+  const bool cart = dynamic_cast<const CartStorage*>(seller) != nullptr;
+  const auto sendType = cart ? FragStorage::ItemSendType::Instant : FragStorage::ItemSendType::Sequental;
   const auto* trunk = dynamic_cast<const Trunk*>(seller);
   const int load = trunk ? trunk->AmountCargoWithMinCart() : seller->AmountCargo();
   if (load == 0) return;
