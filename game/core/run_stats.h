@@ -17,6 +17,8 @@ struct RunStats : EngineSystem {
   long long analyticsEvents = 0;  ///< events recorded by the analytics service (consent given)
   /// Vibration impacts that reached the device output (the vibration switch let them through).
   long long hapticImpacts = 0;
+  /// Rides taken in the assist car.
+  long long assistCarRides = 0;
 };
 
 }  // namespace junk
