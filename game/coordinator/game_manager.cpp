@@ -357,6 +357,12 @@ void GameManager::ScrapeCarRV_OnCarArrive() {
     return;
   }
   ScrapeCar = c;
+  stationConns_ += c->OnScrapeFrags.Subscribe([this](Frag*) {
+    RunStats& stats = engine().Get<RunStats>();
+    ++stats.fragsScraped;
+    ++stats.assistCarScrapes;
+    Sound::Play(SoundMoment::Scrape);
+  });
   c->Arrive(st->CarMoveStartPos(), st->CarEndPos(), st->CarEndRot());
 }
 
