@@ -216,12 +216,13 @@ class StationTest : public AssistCarTest {
     Frames(1);
     return go->GetComponent<ScrapeCarRV>();
   }
-  /// Runs in steps of 0.1 s until `done` holds, at most `seconds`; the seconds it took.
-  float RunFor(float seconds, const std::function<bool()>& done) {
+  /// Runs in steps of `dt` until `done` holds, at most `seconds`; the seconds it took. The long
+  /// waits of the station are timed in coarse steps; flights need frames of a real length.
+  float RunFor(float seconds, const std::function<bool()>& done, float dt = 0.1f) {
     float t = 0;
     while (t < seconds && !done()) {
-      E().StepFrames(1, 0.1f);
-      t += 0.1f;
+      E().StepFrames(1, dt);
+      t += dt;
     }
     return t;
   }
@@ -291,6 +292,30 @@ TEST_F(StationTest, ARideTakesTheLoadCountsDownAndPutsThePlayerBackWithIt) {
   EXPECT_EQ(Ids(*trunk), load2) << "the load is back in the trunk";
   EXPECT_LT(glm::length(player->transform().position() - st->CarEndPos()), 0.5f) << "where the player got in";
   (void)load;
+}
+
+TEST_F(StationTest, ARideEndingDuringALongSaleLastsUntilTheLastFragHasLanded) {
+  keys::CarArriveFirstTime.Set(0);
+  ScrapeCarRV* st = MakeStation(2);
+  RunFor(100, [&] { return st->ScrapeCarReady(); });
+  RunFor(6, [] { return false; });
+  st->ShowRVToTakeCar();
+  Ref<ScrapeCar> car = gm->ScrapeCar;
+  ASSERT_TRUE(car);
+  ScrapeCarStorage* bed = car->storage.Get();
+  bed->MaxCargo = 100000;
+  constexpr int kLoad = 800;  // a sale that outlasts the countdown by more than 2 s
+  FillWithIds(*bed, kLoad, 2000);
+  FragStorage* buyer = MakeReceiver(Vec3(30, 0, 0));
+  int landed = 0, landedAtEnd = -1;
+  ScopedConnection l = bed->EachDropAnimEnded.Subscribe([&](Frag*) { ++landed; });
+  ScopedConnection t = st->UsingCarTimer.Subscribe([&](const std::string& text) {
+    if (text == "0:01") bed->SendAllToAnotherStorage(buyer, FragStorage::ItemSendType::Sequental);
+  });
+  ScopedConnection e = st->CarUsingElapsed.Subscribe([&] { landedAtEnd = landed; });
+  RunFor(40, [&] { return landedAtEnd >= 0; }, 1.f / 60.f);
+  EXPECT_EQ(landedAtEnd, kLoad) << "every frag of the sale had landed when the ride ended";
+  EXPECT_EQ(buyer->AmountCargo(), kLoad);
 }
 
 TEST_F(StationTest, OnTheFirstLevelTheFirstCarComesOnlyWhenTheTutorialCallsIt) {
