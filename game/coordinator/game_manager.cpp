@@ -296,6 +296,11 @@ void GameManager::OnLevelSceneLoaded() {
   stationConns_.Clear();
   miniCartBack_.Disconnect();
   ScrapeCar = nullptr;
+  // A ride cut short by the scene change (the car went with the scene): the player steers again.
+  if (Player* p = player.Get(); p && GetActor() != static_cast<IGameActor*>(p)) {
+    SetActor(p);
+    if (UI* hud = UI::Instance()) hud->CloseCarTimer();
+  }
   ScrapeCarRV = engine().FindObjectOfType<class ScrapeCarRV>(true);
   if (class ScrapeCarRV* st = ScrapeCarRV.Get()) {
     stationConns_ += st->CarArriving.Subscribe([this] { ScrapeCarRV_OnCarArrive(); });

@@ -223,14 +223,15 @@ Routine ScrapeCarRV::CarUsingTime() {
       if (UI* ui = UI::Instance()) ui->CarTimerStartScaling();
     co_await wait(1.f);
   }
-  Ref<FragStorage> s(engine().Get<ActorControl>().GetActorStorage());
-  if (s && s->IsBusy()) {
+  rideStorage_ = engine().Get<ActorControl>().GetActorStorage();
+  if (rideStorage_ && rideStorage_->IsBusy()) {
     co_await endOfFrame();
     co_await wait(2.f);
     // A long sale may still be flying frags to the merchant: the car's flights stop with the
     // car, which would leave those frags hanging unsold, so the ride lasts until they land.
-    co_await whileTrue([s] { return s && s->IsBusy(); });
+    co_await whileTrue([this] { return rideStorage_ && rideStorage_->IsBusy(); });
   }
+  rideStorage_ = nullptr;
   hudTimerConn_.Disconnect();
   CarUsingElapsed();
 }

@@ -17,6 +17,7 @@
 namespace junk {
 
 class Collider;
+class FragStorage;
 class RVBoosterNotificationUI;
 
 class ScrapeCarRV : public Component {
@@ -101,6 +102,7 @@ class ScrapeCarRV : public Component {
   ConnectionBag conns_;
   ScopedConnection reviewConn_;
   bool offerExpired_ = false;
+  Ref<FragStorage> rideStorage_;  // the driven car's storage while the ride's end waits for it
   ScopedConnection hudTimerConn_;
 };
 
