@@ -22,6 +22,8 @@
 #include "game/ui/native_review.h"
 #include "game/ui/panel_kit.h"
 #include "game/ui/ui.h"
+#include "game/player/player.h"
+#include "game/vehicles/scrape_car_rv.h"
 
 namespace junk::app {
 
@@ -254,6 +256,20 @@ void AutoplayBot::BeginFrame() {
     goal_.Reset();
   };
 
+  // Driving the assist car: its time is short, so it only scrapes and sells.
+  const bool driving = gm && gm->GetActor() && gm->GetActor() != static_cast<IGameActor*>(gm->GetPlayer());
+  if (driving && (mode_ == Mode::Coins || mode_ == Mode::Shop)) setMode(Mode::Scrape);
+  // An assist car waiting at its station: walk onto its boarding zone and drive it.
+  if (gm && !driving && (mode_ == Mode::Scrape || mode_ == Mode::Coins))
+    if (ScrapeCarRV* station = gm->ScrapeCarRV.Get(); station && station->ScrapeCarReady() && station->takeCarZone &&
+                                                      station->takeCarZone->enabled() &&
+                                                      station->takeCarZone->gameObject().activeInHierarchy() &&
+                                                      !(storage && storage->IsBusy())) {
+      activity_ = "boarding the assist car";
+      WalkTo(pos, station->takeCarZone->transform().position());
+      return;
+    }
+
   switch (mode_) {
     case Mode::Scrape: {
       if (merchant && storage && storage->isFull()) {
@@ -261,7 +277,7 @@ void AutoplayBot::BeginFrame() {
         break;
       }
       // Money to spend and an empty trunk: upgrade first (a wreck may need more power).
-      if (gm && storage && storage->AmountCargo() == 0) {
+      if (gm && !driving && storage && storage->AmountCargo() == 0) {
         const float money = gm->MoneyBalance();
         if (CheapestLine(money) >= 0 && money != shopFailedAtMoney_) {
           setMode(Mode::Shop);

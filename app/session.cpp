@@ -273,6 +273,7 @@ bool Session::WriteReport() const {
       {"sounds_played", s ? s->soundsPlayed : 0},
       {"haptic_impacts", s ? s->hapticImpacts : 0},
       {"cart_trips", s ? s->cartTrips : 0},
+      {"assist_car_rides", s ? s->assistCarRides : 0},
       {"seed", opts_.seed},
   };
   const fs::path target = ReportTarget(opts_.report);

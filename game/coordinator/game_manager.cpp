@@ -22,6 +22,9 @@
 #include "game/ui/god_panel.h"
 #include "game/ui/notification_manager.h"
 #include "game/ui/ui.h"
+#include "game/storage/trunk.h"
+#include "game/vehicles/scrape_car.h"
+#include "game/vehicles/scrape_car_rv.h"
 
 namespace junk {
 
@@ -287,8 +290,23 @@ void GameManager::OnLevelSceneLoaded() {
   }
   SetActorMove(true);
 
-  // The renovation manager, its start zone, the left-frags collector and the assist-car
-  // station are found here once they are built.
+  // The renovation manager, its start zone and the left-frags collector are found here once
+  // they are built.
+
+  stationConns_.Clear();
+  miniCartBack_.Disconnect();
+  ScrapeCar = nullptr;
+  // A ride cut short by the scene change (the car went with the scene): the player steers again.
+  if (Player* p = player.Get(); p && GetActor() != static_cast<IGameActor*>(p)) {
+    SetActor(p);
+    if (UI* hud = UI::Instance()) hud->CloseCarTimer();
+  }
+  ScrapeCarRV = engine().FindObjectOfType<class ScrapeCarRV>(true);
+  if (class ScrapeCarRV* st = ScrapeCarRV.Get()) {
+    stationConns_ += st->CarArriving.Subscribe([this] { ScrapeCarRV_OnCarArrive(); });
+    stationConns_ += st->CarUsingElapsed.Subscribe([this] { ScrapeCarRV_OnCarUsingElapsed(); });
+    stationConns_ += st->TakeCarWanted.Subscribe([this] { OnTakeCarRV(); });
+  }
 
   merchant = engine().FindObjectOfType<Merchant>(true);
   if (Merchant* m = merchant.Get()) m->SetCoeffPrice(priceCoeff);
@@ -328,6 +346,90 @@ void GameManager::SceneChangedLevel(SceneType type) {
   if (!p) return;
   if (type == SceneType::roadMap) p->gameObject().SetActive(false);
   if (type == SceneType::level) p->gameObject().SetActive(true);
+}
+
+// Assist car ----------------------------------------------------------------------------------------------
+
+void GameManager::ScrapeCarRV_OnCarArrive() {
+  class ScrapeCarRV* st = ScrapeCarRV.Get();
+  if (!st) return;
+  GameObject* car = scrapeCarTemplate ? engine().Instantiate(*scrapeCarTemplate, &st->transform())
+                                      : engine().Instantiate("ScrapeCar", &st->transform());
+  class ScrapeCar* c = car ? car->GetComponent<class ScrapeCar>() : nullptr;
+  if (!c) {
+    Log::Error("the assist car could not be made: no car arrives");
+    if (car) engine().Destroy(car);
+    return;
+  }
+  ScrapeCar = c;
+  stationConns_ += c->OnScrapeFrags.Subscribe([this](Frag*) {
+    RunStats& stats = engine().Get<RunStats>();
+    ++stats.fragsScraped;
+    ++stats.assistCarScrapes;
+    Sound::Play(SoundMoment::Scrape);
+  });
+  c->Arrive(st->CarMoveStartPos(), st->CarEndPos(), st->CarEndRot());
+}
+
+void GameManager::OnTakeCarRV() {
+  class ScrapeCarRV* st = ScrapeCarRV.Get();
+  class ScrapeCar* car = ScrapeCar.Get();
+  Player* p = player.Get();
+  Trunk* trunk = p ? p->trunk.Get() : nullptr;
+  if (!st || !car || !p || !trunk || car->Taken()) return;
+  // The player steps into the car where it stands, and comes out there again.
+  p->transform().SetPositionAndRotation(car->transform().position(), car->transform().rotation());
+  playerLastPos = car->transform().position();
+  st->UseCar();
+  if (ScrapeCarStorage* s = car->storage.Get())
+    if (auto* c = s->GetComponent<Collider>()) c->setEnabled(true);
+  float cargoMultiplier = 1;
+  if (AnimatedFragStorage* mini = trunk->miniCartStorage.Get()) {
+    mini->gameObject().SetActive(false);
+    Ref<GameObject> miniGo(&mini->gameObject());
+    miniCartBack_ = st->CarUsingElapsed.Subscribe([this, miniGo] {
+      if (miniGo) miniGo->SetActive(true);
+      miniCartBack_.Disconnect();
+    });
+    cargoMultiplier = 1.5f;
+  }
+  car->OnTake(trunk, cargoMultiplier);
+  SetActor(car);
+  ++engine().Get<RunStats>().assistCarRides;
+  Log::Info("assist car: ride started");
+}
+
+void GameManager::ScrapeCarRV_OnCarUsingElapsed() {
+  Player* p = player.Get();
+  class ScrapeCar* car = ScrapeCar.Get();
+  if (!p || !car || !car->Taken()) return;
+  if (UI* ui = UI::Instance()) ui->CloseCarTimer();
+  p->gameObject().SetActive(true);
+  car->OnLose(p->trunk.Get());
+  ScrapeCar = nullptr;
+  PlayerData& d = actors().Data();
+  d.CanMove = false;
+  d.MoveCurrentSpeed = 0;
+  SetActor(p);
+  p->Reposition(playerLastPos);
+  if (class ScrapeCarRV* st = ScrapeCarRV.Get()) st->UseLoseCarFX(playerLastPos);
+  if (CameraController* cam = CameraController::Instance()) cam->MoveToTarget(&p->transform(), 2);
+  GameObject* sign = GetFull();
+  GameObject* signPart = sign && sign->transform().childCount() > 0 ? &sign->transform().GetChild(0)->gameObject() : nullptr;
+  if (signPart) signPart->SetActive(false);
+  Ref<GameObject> part(signPart);
+  Ref<Player> who(p);
+  After(2.f, [this, part, who] {
+    PlayerData& data = actors().Data();
+    data.CanMove = true;
+    data.MoveCurrentSpeed = 0;
+    if (part) part->SetActive(true);
+    if (CameraController* cam = CameraController::Instance(); cam && who) cam->SetTarget(&who->transform());
+  });
+}
+
+void GameManager::ScrapeCareArrive() {
+  if (class ScrapeCarRV* st = ScrapeCarRV.Get()) st->ForceArriveCar();
 }
 
 void GameManager::OnHouseSceneLoaded() {

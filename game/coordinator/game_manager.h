@@ -174,11 +174,14 @@ class GameManager : public Component {
   void ShowBehindRV(bool lastBehind);
 
   // Assist car ---------------------------------------------------------------------------------------------------
-  /// The assist car is not built yet: these are its entry points and change nothing until it is.
-  void ScrapeCarRV_OnCarArrive() {}
-  void ScrapeCarRV_OnCarUsingElapsed() {}
-  void OnTakeCarRV() {}
-  void ScrapeCareArrive() {}
+  /// The station's car arrives: a new car is made at the station and drives in.
+  void ScrapeCarRV_OnCarArrive();
+  /// The ride is over: the load goes back to the trunk and the player steps out where he got in.
+  void ScrapeCarRV_OnCarUsingElapsed();
+  /// The player takes the offered car: it gets the trunk's load, the joystick and the camera.
+  void OnTakeCarRV();
+  /// Hard scraping on the first level: the first car is called in.
+  void ScrapeCareArrive();
   void ScrapeCarRV_OnEndUsingTime(const std::string& /*str*/) {}
 
   // House rooms --------------------------------------------------------------------------------------------------
@@ -223,6 +226,8 @@ class GameManager : public Component {
 
   bool cameFromRoadMap_ = false;  // the level being set up was loaded by the loader
   bool leavingLevel_ = false;     // Go_NextLevel has begun for this level
+  ConnectionBag stationConns_;    // the current level's assist-car station
+  ScopedConnection miniCartBack_;  // shows the mini cart again when the ride ends
   ConnectionBag conns_;
 };
 

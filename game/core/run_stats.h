@@ -19,6 +19,10 @@ struct RunStats : EngineSystem {
   long long hapticImpacts = 0;
   /// Loads a cart drove to the merchant.
   long long cartTrips = 0;
+  /// Rides taken in the assist car.
+  long long assistCarRides = 0;
+  /// Frags the assist car's front scraped off (counted in fragsScraped too).
+  long long assistCarScrapes = 0;
 };
 
 }  // namespace junk

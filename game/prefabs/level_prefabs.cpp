@@ -30,6 +30,7 @@
 #include "game/player/camera_controller.h"
 #include "game/prefabs/cart_prefabs.h"
 #include "game/prefabs/prefab_util.h"
+#include "game/prefabs/vehicle_prefabs.h"
 #include "game/scraping/scrape_frag_manager.h"
 #include "game/storage/frag.h"
 #include "game/storage/frag_save.h"
@@ -616,6 +617,7 @@ void RegisterLevelPrefabs(Engine& e) {
   e.RegisterPrefab("Junk", [&e](Transform* parent, const json& p) { return JunkPiece(e, parent, p); });
   e.RegisterPrefab("CameraShot", [&e](Transform* parent, const json& p) { return CameraShot(e, parent, p); });
   RegisterCartPrefabs(e);
+  RegisterVehiclePrefabs(e);
 }
 
 }  // namespace junk::prefabs

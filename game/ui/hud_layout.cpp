@@ -673,8 +673,21 @@ UI* UI::CreateHud(Transform* parent) {
   note->shine = shine->GetComponent<RectTransform>();
   note->button = b.MakeButton(card, cardImg);
 
+  // The assist car's offer: the same card under the magnet's.
+  GameObject* carCard = b.At(r, "ScrapeCarNotification", {0.5f, 1}, {0, -480}, {600, 120});
+  auto* carNote = carCard->AddComponent<RVBoosterNotificationUI>();
+  Image* carCardImg = b.Paint(carCard, kPanel, 40);
+  b.Tr(&carCard->transform(), "Label", "hud.assist_car", 50, kText, {0.5f, 0.5f}, {0, 8}, {560, 90});
+  GameObject* carTime = b.Node(&carCard->transform(), "Time", {0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-60, 12});
+  Image* carTimeImg = b.Paint(carTime, kGold, 6);
+  carTimeImg->type = Image::Type::Filled;
+  carTimeImg->fillMethod = Image::FillMethod::Horizontal;
+  carNote->progresLine = carTimeImg;
+  carNote->button = b.MakeButton(carCard, carCardImg);
+  ui->carNotification = carNote;
+
   // Fail displays, the spotlight, the stamps and the card stack.
-  NotificationStack(b, r, {card});
+  NotificationStack(b, r, {card, carCard});
   BuildFailDisplays(b, ui, r);
   SmallWidgets(b, ui, r);
 

@@ -79,6 +79,8 @@ class UI : public Component {
   Ref<CanvasGroup> roadMapGroup;
   Ref<RectTransform> CarTimer;
   Ref<Text> CarTimerText;
+  /// The HUD card of the assist car's offer.
+  Ref<RVBoosterNotificationUI> carNotification;
   /// The material choice of the renovation stage.
   Ref<GameObject> uiChooseMaterial;
   /// End-of-stage panels by materials index, each with a canvas group; the first child swings.
