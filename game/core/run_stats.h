@@ -17,6 +17,9 @@ struct RunStats : EngineSystem {
   long long analyticsEvents = 0;  ///< events recorded by the analytics service (consent given)
   /// Vibration impacts that reached the device output (the vibration switch let them through).
   long long hapticImpacts = 0;
+  /// Times the magnet booster was used, and frags that the magnet and the left-frags pile gathered.
+  long long magnetUses = 0;
+  long long fragsCollectedByCollectors = 0;
 };
 
 }  // namespace junk

@@ -28,6 +28,7 @@
 #include "game/economy/upgrade_zone.h"
 #include "game/levels/truck.h"
 #include "game/player/camera_controller.h"
+#include "game/prefabs/collector_prefabs.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/scraping/scrape_frag_manager.h"
 #include "game/storage/frag.h"
@@ -614,6 +615,7 @@ void RegisterLevelPrefabs(Engine& e) {
   e.RegisterPrefab("Sun", [&e](Transform* parent, const json& p) { return Sun(e, parent, p); });
   e.RegisterPrefab("Junk", [&e](Transform* parent, const json& p) { return JunkPiece(e, parent, p); });
   e.RegisterPrefab("CameraShot", [&e](Transform* parent, const json& p) { return CameraShot(e, parent, p); });
+  RegisterCollectorPrefabs(e);
 }
 
 }  // namespace junk::prefabs

@@ -700,6 +700,7 @@ UI* UI::CreateHud(Transform* parent) {
   note->progresLine = timeImg;
   note->shine = shine->GetComponent<RectTransform>();
   note->button = b.MakeButton(card, cardImg);
+  ui->magnetCard = note;
 
   // Fail displays, the spotlight, the stamps and the card stack.
   NotificationStack(b, r, {card});
