@@ -17,11 +17,13 @@ void CollectorLeftFrags::Awake() {
 }
 
 void CollectorLeftFrags::SaveBunch() const {
+  if (!known_) return;
   keys::FrgasCount.Set(fragsCount);
   keys::MonryCountCollect.Set(MoneyCount);
 }
 
 void CollectorLeftFrags::StartCollect() {
+  known_ = true;
   FragsCollector::StartCollect();
   MoneyCount = engine().Get<LevelFlow>().fragsRemainingCount / Merchant::FragEqualsMoney;
   Ref<CollectorLeftFrags> self = this;
@@ -45,6 +47,7 @@ void CollectorLeftFrags::StartCollect() {
 }
 
 void CollectorLeftFrags::Load() {
+  known_ = true;
   fragsCount = keys::FrgasCount.Get();
   MoneyCount = keys::MonryCountCollect.Get();
   if (fragsCount <= 0) {

@@ -45,6 +45,9 @@ class CollectorLeftFrags : public FragsCollector {
 
  private:
   void SaveBunch() const;
+  /// The pile's keys are written only once this level's pile was read or gathered: a pile
+  /// not yet loaded must not overwrite a saved one with 0.
+  bool known_ = false;
   ScopedConnection saver_;
 };
 

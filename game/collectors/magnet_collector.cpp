@@ -75,6 +75,7 @@ void MagnetCollector::OnTrunkItemAdded() { --scrapedFragsCount; }
 void MagnetCollector::ShowFreeOffer() {
   // The free offer comes once.
   counting_.Clear();
+  freeOfferUp_ = true;
   if (RVBoosterNotificationUI* card = notification.Get()) card->Show();
   if (UI* ui = UI::Instance()) ui->SetFadeView(true);
   PlayerData& data = engine().Get<ActorControl>().Data();
@@ -86,6 +87,7 @@ void MagnetCollector::ShowFreeOffer() {
 }
 
 void MagnetCollector::OnFreeOfferUsed() {
+  freeOfferUp_ = false;
   if (RVBoosterNotificationUI* card = notification.Get()) card->Hide();
   BindButton(&MagnetCollector::ShowRV);
   // The timer is running this handler: it goes once the raise is over.

@@ -58,6 +58,8 @@ class MagnetCollector : public FragsCollector {
   void Notification_Cliced();
   /// True while an offer is up.
   bool OfferShown() const { return boosterTimer != nullptr; }
+  /// True while the free offer waits to be taken (the player stands still until then).
+  bool FreeOfferUp() const { return freeOfferUp_; }
 
   void Start() override;
   void Update() override;
@@ -75,6 +77,7 @@ class MagnetCollector : public FragsCollector {
   Routine CheackFrags();
 
   RoutineHandle offerWait_;
+  bool freeOfferUp_ = false;
   Connection button_;
   ConnectionBag counting_;
   ConnectionBag timerConns_;
