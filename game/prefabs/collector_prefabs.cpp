@@ -57,10 +57,9 @@ T* Collector(Engine& e, Transform* parent, const json& p, const char* name, cons
   Slots(e, &pile->transform(), slots);
   c->collectPos = pile;
 
-  // The sweep runs in the yard's axes, whatever is under the collector.
   GameObject* trigger = e.CreateObject("Trigger", root);
   trigger->setLayer(GameLayers::kActor);
-  trigger->transform().setPosition(from);
+  trigger->transform().setLocalPosition(from);
   trigger->AddComponent<Rigidbody>()->setIsKinematic(true);
   auto* box = trigger->AddComponent<BoxCollider>();
   box->setIsTrigger(true);
@@ -72,7 +71,7 @@ T* Collector(Engine& e, Transform* parent, const json& p, const char* name, cons
   trigger->SetActive(false);
   c->myTrigger = trigger;
   GameObject* end = e.CreateObject("TriggerEndPos", root);
-  end->transform().setPosition(to);
+  end->transform().setLocalPosition(to);
   c->triggerEndPos = end;
 
   // The shot rises over the pile while it watches the sweep come in.

@@ -5,7 +5,7 @@
 namespace junk::prefabs {
 
 /// Registers "MagnetCollector" and "CollectorLeftFrags". Both stand where the pile goes;
-/// "sweepFrom" and "sweepTo" ([x, y, z] in the yard) are where the sweep runs, "sweepSize" the
+/// "sweepFrom" and "sweepTo" ([x, y, z] from the collector) are where the sweep runs, "sweepSize" the
 /// sweeping box, "slots" the pile's places (1 to 200). "MagnetCollector" takes "free" (the
 /// tutorial's magnet, offered free once).
 void RegisterCollectorPrefabs(Engine& e);
