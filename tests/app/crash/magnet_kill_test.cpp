@@ -144,7 +144,7 @@ TEST_P(MagnetKill, EveryFragComesBackOnceWhereTheFragFileSaysAndNoneThatIsGone) 
     MagnetCollector* magnet = s.engine().FindObjectOfType<MagnetCollector>();
     if (magnet && Distance(r.Position, magnet->collectPos->transform().position()) < 4.f) ++onPile;
   }
-  if (c.saveAt >= 1.f) {
+  if (c.saveAt >= FragsCollector::kSweepTime + FragsCollector::kSettleTime) {  // the sweep is over
     EXPECT_GT(onPile, 0) << "frags saved on the pile come back on it";
   }
 }
