@@ -11,6 +11,13 @@ namespace junk {
 void TrashCan::Start() {
   fragHeight = 0;
   MaxCargo = std::numeric_limits<int32_t>::max();
+  // The tiles land in the container before they are destroyed: a can placed without one
+  // gets its own, or what it took would never go.
+  if (!container) {
+    GameObject* c = engine().CreateObject("Container", &transform());
+    c->transform().setLocalPosition(Vec3(0, 0.5f, 0));
+    container = c;
+  }
 }
 
 void TrashCan::OnTriggerEnter(Collider& other) {
