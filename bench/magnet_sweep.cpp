@@ -3,7 +3,7 @@
 // places over the yard; then the magnet's sweep (its camera show included) runs frame by
 // frame, each frame timed. Reports the mean and the worst frame of the sweeps: piles of
 // hundreds of frags settling onto their slots must not make one frame jump.
-// Arg: the number of loose frags.
+// Args: the number of loose frags, the frag scale of the yard (4: enough frags for 1 000).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -98,7 +98,13 @@ void BM_MagnetSweep(benchmark::State& state) {
   state.counters["collected"] = magnet->fragsCount;
   state.counters["worst_at_frame"] = worstAt;
 }
-BENCHMARK(BM_MagnetSweep)->Args({100, 1})->Args({200, 1})->Args({400, 4})->Args({1000, 4})->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_MagnetSweep)
+    ->Args({100, 1})
+    ->Args({200, 1})
+    ->Args({400, 4})
+    ->Args({1000, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 }  // namespace
 }  // namespace junk

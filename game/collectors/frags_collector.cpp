@@ -84,7 +84,9 @@ Routine FragsCollector::Start_Collect() {
     }
   }
   if (cam && cameraEndPos)
-    Tweens::Move(cam->transform(), cameraEndPos->transform().position(), kCameraTravelTime).SetEase(Ease::Linear).SetTarget(&cam->gameObject());
+    Tweens::Move(cam->transform(), cameraEndPos->transform().position(), kCameraTravelTime)
+        .SetEase(Ease::Linear)
+        .SetTarget(&cam->gameObject());
   co_await wait(2.5f);
 
   if (GameObject* label = popUpText.Get()) label->SetActive(true);

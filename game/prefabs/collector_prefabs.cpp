@@ -33,8 +33,8 @@ void Slots(Engine& e, Transform* pile, int count) {
     for (int i = 0; i < side * side && made < count; ++i, ++made) {
       GameObject* slot = e.CreateObject("Slot", pile);
       const float half = (side - 1) * 0.5f;
-      slot->transform().setLocalPosition(
-          {(static_cast<float>(i % side) - half) * 0.6f, 0.2f + layer * 0.35f, (static_cast<float>(i / side) - half) * 0.6f});
+      const float x = (static_cast<float>(i % side) - half) * 0.6f, z = (static_cast<float>(i / side) - half) * 0.6f;
+      slot->transform().setLocalPosition({x, 0.2f + static_cast<float>(layer) * 0.35f, z});
     }
   }
 }

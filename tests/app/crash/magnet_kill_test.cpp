@@ -64,7 +64,8 @@ size_t IdleRecords() {
   MagnetCollector* magnet = nullptr;
   for (int i = 0; i < 60 * 400 && !magnet; ++i) {
     s.Step(kDt);
-    if (LevelUp(s) && LooseFrags() >= 12 && IdleRecords() >= 8) magnet = Engine::Current().FindObjectOfType<MagnetCollector>();
+    if (LevelUp(s) && LooseFrags() >= 12 && IdleRecords() >= 8)
+      magnet = Engine::Current().FindObjectOfType<MagnetCollector>();
   }
   if (!magnet) _exit(4);
   s.engine().Get<SaveBook>().SaveIfAllowed();

@@ -98,7 +98,8 @@ TEST_P(SweepTest, TheSweepPutsWhatItTouchesOnThePileAndGivesThePlayerBack) {
     EXPECT_LT(glm::length(f->transform().localPosition()), 1e-3f) << "settled on its slot";
   }
   for (Frag* f : onCar) {
-    const bool onPile = f->transform().parent() && f->transform().parent()->parent() == &collector->collectPos->transform();
+    Transform* slot = f->transform().parent();
+    const bool onPile = slot && slot->parent() == &collector->collectPos->transform();
     EXPECT_EQ(onPile, !c.onlyBroken) << "frags still on their car go only when the sweep tears them off";
   }
   EXPECT_EQ(outside->transform().parent(), nullptr);
