@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "game/carts/cart.h"
+#include "game/collectors/magnet_collector.h"
 #include "game/core/assets.h"
 #include "game/coordinator/game_manager.h"
 #include "game/core/layers.h"
@@ -28,6 +29,9 @@
 namespace junk::app {
 
 namespace {
+/// Loose collectable frags that make a video for the magnet worth watching.
+constexpr size_t kMagnetPaysFrags = 15;
+
 Transform* Actor() {
   if (GameManager* gm = GameManager::Instance())
     if (Transform* t = gm->GetActorTr()) return t;
@@ -210,6 +214,33 @@ bool AutoplayBot::BehindPanelButton(Vec2& where) const {
   return true;
 }
 
+bool AutoplayBot::MagnetButton(Vec2& where, double now) {
+  UI* ui = UI::Instance();
+  RVBoosterNotificationUI* card = ui ? ui->magnetCard.Get() : nullptr;
+  if (!card || !card->isShow || !panel_kit::Tappable(card->button.Get())) {
+    magnetCardSince_ = -1;
+    return false;
+  }
+  if (magnetCardSince_ < 0) magnetCardSince_ = now;
+  if (now - magnetCardSince_ < 0.8) return false;  // still sliding in
+  MagnetCollector* magnet = engine().FindSingle<MagnetCollector>();
+  if (!magnet || magnet->Collecting()) return false;
+  const bool free = magnet->FreeOfferUp();
+  if (!free) {
+    if (!Ads::IsRewardLoaded()) return false;
+    if (now - magnetCountedAt_ >= 0.5) {
+      magnetCountedAt_ = now;
+      // Frags in a storage keep their tag with their collider off: only those lying about count.
+      looseFrags_ = 0;
+      for (GameObject* g : engine().FindGameObjectsWithTag(FragTags::kCollect))
+        if (Frag* f = g->GetComponent<Frag>(); f && f->myCollider && f->myCollider->enabled()) ++looseFrags_;
+    }
+    if (looseFrags_ < kMagnetPaysFrags) return false;
+  }
+  where = panel_kit::ScreenCenter(card->button.Get());
+  return true;
+}
+
 void AutoplayBot::BeginFrame() {
   // A tap on a button: down one frame, up the next, with the stick released.
   if (tapPhase_ == 1) {
@@ -235,6 +266,11 @@ void AutoplayBot::BeginFrame() {
   // The offer for the frags left behind freezes the player until it is answered.
   if (Vec2 button; BehindPanelButton(button)) {
     activity_ = "answering the offer";
+    Tap(button, engine().clock().unscaledTime);
+    return;
+  }
+  if (Vec2 button; MagnetButton(button, engine().clock().unscaledTime)) {
+    activity_ = "taking the magnet";
     Tap(button, engine().clock().unscaledTime);
     return;
   }

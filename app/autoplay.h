@@ -42,6 +42,9 @@ class AutoplayBot : public EngineSystem {
   /// The offer for the frags left behind is open: where to tap (take it while a video can be
   /// shown, else turn it down).
   bool BehindPanelButton(Vec2& where) const;
+  /// The magnet's card is up and worth taking: the free offer (which holds the player until
+  /// it is taken), or a video while enough loose frags lie about to be worth the wait.
+  bool MagnetButton(Vec2& where, double now);
   /// Taps `where` once every 0.6 s: down this frame, up the next.
   void Tap(const Vec2& where, double now);
   int CheapestLine(float money) const;
@@ -80,6 +83,11 @@ class AutoplayBot : public EngineSystem {
   std::vector<std::pair<Ref<GameObject>, double>> ignored_;  // frag, until when
   // The cart the current load is taken to (empty: the merchant).
   Ref<Cart> cart_;
+  // The magnet's card: since when it is up (it slides in first), and the loose frags counted
+  // at most twice a second while it is.
+  double magnetCardSince_ = -1;
+  double magnetCountedAt_ = -1;
+  size_t looseFrags_ = 0;
 };
 
 }  // namespace junk::app

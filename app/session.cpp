@@ -269,6 +269,9 @@ bool Session::WriteReport() const {
       {"money", s ? s->money : 0.0},
       {"gems", s ? s->gems : 0.0},
       {"analytics_events", s ? s->analyticsEvents : 0},
+      // The magnet booster and the frags the collectors gathered.
+      {"magnet_uses", s ? s->magnetUses : 0},
+      {"frags_collected_by_collectors", s ? s->fragsCollectedByCollectors : 0},
       {"upgrades_bought", s ? s->upgradesBought : 0},
       {"sounds_played", s ? s->soundsPlayed : 0},
       {"haptic_impacts", s ? s->hapticImpacts : 0},

@@ -1,5 +1,7 @@
 #include "game/coordinator/game_manager.h"
 
+#include "game/collectors/collector_left_frags.h"
+
 #include "engine/tween/tween.h"
 #include "game/services/analytics.h"
 #include "engine/core/check.h"
@@ -290,8 +292,8 @@ void GameManager::OnLevelSceneLoaded() {
   }
   SetActorMove(true);
 
-  // The renovation manager, its start zone and the left-frags collector are found here once
-  // they are built.
+  // The renovation manager and its start zone are found here once they are built.
+  collectorLeftFrags = engine().FindObjectOfType<CollectorLeftFrags>(true);
 
   stationConns_.Clear();
   miniCartBack_.Disconnect();
@@ -486,6 +488,11 @@ Routine GameManager::StartRenovation(int materialIndex) {
     UpdateMoney(inBag + onGround, true);
   }
   if (FragStorage* storage = GetActorStorage()) storage->RemoveItems();
+  // What is left in the yard goes onto the left-frags pile, priced for the behind panel.
+  if (CollectorLeftFrags* pile = collectorLeftFrags.Get()) {
+    pile->StartCollect();
+    CalculateAllFragsMoneyPrice();
+  }
   co_await wait(1.f);
 
   if (f.fragsRemainingCount <= 0) {
@@ -588,8 +595,16 @@ void GameManager::ShowBehindRV(bool lastBehind) {
       self->UpdateMoney(self->flow().BehindMoney, true);
       self->GoNextLevel();
     } else {
-      // The left-behind bunch and its money belong to the collector, not built yet.
-      keys::FrgasCount.Set(0);
+      // The pile pays out once: the coins go down and the pile is forgotten in one commit,
+      // so a kill can neither pay it twice nor lose its coins.
+      CollectorLeftFrags* pile = self->collectorLeftFrags.Get();
+      const int coins = pile ? pile->TakeBunch() : 0;
+      if (Merchant* m = self->FindMerchant(); m && coins > 0) m->SpownMoneyGroup(coins, pile->GetCollectPos());
+      self->saveBook().Commit([&self] {
+        keys::FrgasCount.Set(0);
+        keys::MonryCountCollect.Set(0);
+        self->SaveMoney3D();
+      });
     }
     self->SetActorMove(true);
   });
@@ -673,6 +688,7 @@ Routine GameManager::Load_Renovation() {
 void GameManager::LoadRenovation() {
   flow().BehindMoney = keys::BehindMoney.Get();
   if (Player* p = player.Get()) p->SetRenovation(true);
+  if (CollectorLeftFrags* pile = collectorLeftFrags.Get()) pile->Load();
   if (Merchant* m = FindMerchant()) m->gameObject().SetActive(false);
   // The truck stands out of the way for the later stages, with no drive to watch.
   if (Truck* t = truck.Get()) t->Hid(true);

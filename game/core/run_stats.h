@@ -23,6 +23,9 @@ struct RunStats : EngineSystem {
   long long assistCarRides = 0;
   /// Frags the assist car's front scraped off (counted in fragsScraped too).
   long long assistCarScrapes = 0;
+  /// Times the magnet booster was used, and frags that the magnet and the left-frags pile gathered.
+  long long magnetUses = 0;
+  long long fragsCollectedByCollectors = 0;
 };
 
 }  // namespace junk

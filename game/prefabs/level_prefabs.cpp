@@ -29,6 +29,7 @@
 #include "game/levels/truck.h"
 #include "game/player/camera_controller.h"
 #include "game/prefabs/cart_prefabs.h"
+#include "game/prefabs/collector_prefabs.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/prefabs/vehicle_prefabs.h"
 #include "game/scraping/scrape_frag_manager.h"
@@ -618,6 +619,7 @@ void RegisterLevelPrefabs(Engine& e) {
   e.RegisterPrefab("CameraShot", [&e](Transform* parent, const json& p) { return CameraShot(e, parent, p); });
   RegisterCartPrefabs(e);
   RegisterVehiclePrefabs(e);
+  RegisterCollectorPrefabs(e);
 }
 
 }  // namespace junk::prefabs

@@ -672,6 +672,7 @@ UI* UI::CreateHud(Transform* parent) {
   note->progresLine = timeImg;
   note->shine = shine->GetComponent<RectTransform>();
   note->button = b.MakeButton(card, cardImg);
+  ui->magnetCard = note;
 
   // The assist car's offer: the same card under the magnet's.
   GameObject* carCard = b.At(r, "ScrapeCarNotification", {0.5f, 1}, {0, -480}, {600, 120});

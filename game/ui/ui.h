@@ -40,6 +40,8 @@ class UI : public Component {
   // Authored --------------------------------------------------------------------------------
   Ref<LeftButonGroup> leftButonGroup;
   Ref<BehindPanel> behindPanel;
+  /// The magnet booster's notification card.
+  Ref<RVBoosterNotificationUI> magnetCard;
   /// The upgrade shop panel, slid by its anchored y: 0 at rest (hidden), 1100 open.
   Ref<RectTransform> shop;
   Ref<GameObject> shopCloseDtn;
