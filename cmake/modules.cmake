@@ -27,6 +27,15 @@ function(junk_test_folder layer module)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${T_DEPS} junk_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE JUNK_CONTENT_DIR="${JUNK_CONTENT_DIR}")
+  # The tests' own code is half of what the build compiles but little of what a test run
+  # spends (the game's libraries are optimised as usual): it is built with less optimisation,
+  # and none in the sanitizer build, where instrumented optimisation costs the most. This
+  # keeps CI on a two-core machine inside its time.
+  if(JUNK_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  else()
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   if(JUNK_SANITIZE)
     junk_sanitize_test_env(${target} "${T_DEPS}")
