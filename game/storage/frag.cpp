@@ -212,7 +212,13 @@ void Frag::OnTake() {
   Tweens::Kill(&gameObject());
   const float yaw = transform().localEulerAngles().y;
   Tweens::LocalRotate(transform(), Vec3(0, yaw, 0), 0.5f);
-  FragSaveLoad::UpdateData(CreateData(willRemoved_ ? FragSaveState::delete_ : FragSaveState::inBag));
+  const FragSaveData taken = CreateData(willRemoved_ ? FragSaveState::delete_ : FragSaveState::inBag);
+  // Taken before its scrape had finished, it has no record yet: without one, a restart would put
+  // it back on its car while the money it fetched is saved, and it would be sold again.
+  if (FragSaveLoad::GetData(ID).Id == 0 && ID != 0)
+    FragSaveLoad::AddData(taken);
+  else
+    FragSaveLoad::UpdateData(taken);
 }
 
 FragSaveData Frag::CreateData(FragSaveState state) const {

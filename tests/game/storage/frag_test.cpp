@@ -1,4 +1,6 @@
 // A frag's life through the real loop: scrape, fade or lump, collectable, take, restore.
+#include <algorithm>
+
 #include "storage_fixture.h"
 
 namespace junk::test {
@@ -99,7 +101,12 @@ TEST_F(FragTest, TakingAFragMidScrapeStopsTheRoutine) {
   Frames(1);
   EXPECT_FALSE(f->myRigitbody);  // OnTake, not the routine, removed the body
   Frames(200);
-  EXPECT_EQ(FragSaveLoad::GetData(21).Id, 0);  // the routine never reached its record
+  // The routine never reached its own record; the take made one, so a restart finds the frag
+  // in the trunk rather than back on its car.
+  EXPECT_EQ(FragSaveLoad::GetData(21).State, FragSaveState::inBag);
+  EXPECT_EQ(std::count_if(FragSaveLoad::Records().begin(), FragSaveLoad::Records().end(),
+                          [](const FragSaveData& r) { return r.Id == 21; }),
+            1);
 }
 
 TEST_F(FragTest, TakeUpdatesTheRecordByRemovalMark) {
