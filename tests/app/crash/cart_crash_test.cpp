@@ -18,6 +18,7 @@
 #include <set>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "engine/store/files.h"
 #include "game/carts/cart.h"
 #include "game/coordinator/game_manager.h"
@@ -36,11 +37,7 @@ using nlohmann::json;
 constexpr float kDt = 1.f / 60.f;
 
 Options LevelThree(const std::string& dir) {
-  Options o;
-  o.headless = true;
-  o.autoplay = true;
-  o.dataDir = dir;
-  o.contentDir = JUNK_CONTENT_DIR;
+  Options o = HeadlessRun(dir);
   o.level = 3;
   return o;
 }

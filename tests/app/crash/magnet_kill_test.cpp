@@ -12,6 +12,7 @@
 #include <map>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "game/collectors/magnet_collector.h"
 #include "game/coordinator/game_manager.h"
 #include "game/core/save_book.h"
@@ -26,11 +27,7 @@ namespace fs = std::filesystem;
 constexpr float kDt = 1.f / 60.f;
 
 Options RunOptions(const std::string& dir, bool autoplay) {
-  Options o;
-  o.headless = true;
-  o.autoplay = autoplay;
-  o.dataDir = dir;
-  o.contentDir = JUNK_CONTENT_DIR;
+  Options o = HeadlessRun(dir, autoplay);
   o.level = 2;
   return o;
 }

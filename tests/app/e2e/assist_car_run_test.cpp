@@ -10,6 +10,7 @@
 #include <set>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "game/coordinator/game_manager.h"
 #include "game/core/run_stats.h"
 #include "game/player/player.h"
@@ -34,13 +35,9 @@ class AssistCarRunTest : public testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   std::unique_ptr<Session> Start() {
-    Options o;
-    o.headless = true;
-    o.autoplay = true;
+    Options o = HeadlessRun(dir);
     o.level = 2;
     o.levels = 1;
-    o.dataDir = dir;
-    o.contentDir = JUNK_CONTENT_DIR;
     auto s = std::make_unique<Session>(o);
     std::string error;
     EXPECT_TRUE(s->Init(error)) << error;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "game/core/run_stats.h"
 
 namespace junk::app {
@@ -18,11 +19,7 @@ namespace fs = std::filesystem;
 TEST(CartRun, TheBotSendsLoadsWithTheCartAndPassesTheLevel) {
   const std::string dir = testing::TempDir() + "junk_cart_run_" + std::to_string(getpid());
   fs::remove_all(dir);
-  Options o;
-  o.headless = true;
-  o.autoplay = true;
-  o.dataDir = dir;
-  o.contentDir = JUNK_CONTENT_DIR;
+  Options o = HeadlessRun(dir);
   o.level = 3;
   o.levels = 1;
   o.report = dir + "/report.json";

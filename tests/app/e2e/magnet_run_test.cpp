@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/session.h"
+#include "tests/app/run_options.h"
 #include "game/core/run_stats.h"
 
 namespace junk::app {
@@ -16,13 +17,9 @@ namespace fs = std::filesystem;
 TEST(MagnetRun, TheBotWatchesAVideoForTheMagnetWhenFragsLieAboutAndPassesTheLevel) {
   const std::string dir = testing::TempDir() + "junk_magnet_run_" + std::to_string(getpid());
   fs::remove_all(dir);
-  Options o;
-  o.headless = true;
-  o.autoplay = true;
+  Options o = HeadlessRun(dir);
   o.level = 2;
   o.levels = 1;
-  o.dataDir = dir;
-  o.contentDir = JUNK_CONTENT_DIR;
   {
     Session s(o);
     std::string error;
