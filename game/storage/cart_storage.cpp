@@ -9,20 +9,13 @@ namespace junk {
 
 void CartStorage::SendAllToAnotherStorage(FragStorage* storage, ItemSendType sendType) {
   if (!storage) return;
-  sentCount_ = AmountCargo();
-  FragStorage::SendAllToAnotherStorage(storage, sendType);
-  StartRoutine(AllFragsSendRoutine(storage, sendType));
+  HandOverAll(storage, sendType);
 }
 
 Routine CartStorage::AllFragsSendRoutine(FragStorage* storage, ItemSendType sendType) {
-  // Only this send's frags fly; whatever the receiver held before stays where it is.
-  std::vector<Ref<Frag>> work;
-  const auto& list = storage->GetFrags();
-  const size_t n = std::min(list.size(), static_cast<size_t>(sentCount_));
-  work.assign(list.end() - static_cast<std::ptrdiff_t>(n), list.end());
   // Every frag flies, even when asked to be placed at once.
   if (sendType == ItemSendType::InstantNoAnim) sendType = ItemSendType::Instant;
-  return AnimatedSend(storage, sendType, std::move(work));
+  return AnimatedSend(storage, sendType, HandedOver(storage));
 }
 
 void MiniCartStorage::Activate() {

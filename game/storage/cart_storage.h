@@ -19,7 +19,6 @@ class CartStorage : public AnimatedFragStorage {
   Routine AllFragsSendRoutine(FragStorage* storage, ItemSendType sendType) override;
 
  private:
-  int sentCount_ = 0;  // frags handed over by the current send
 };
 
 /// The mini cart's bed. The trunk fills it first and empties it into itself when it sells.

@@ -174,4 +174,16 @@ Routine AnimatedFragStorage::SpeedUpDropProcess() {
   countInStep = 1;
 }
 
+void AnimatedFragStorage::HandOverAll(FragStorage* storage, ItemSendType sendType) {
+  sentCount_ = AmountCargo();
+  FragStorage::SendAllToAnotherStorage(storage, sendType);
+  StartRoutine(AllFragsSendRoutine(storage, sendType));
+}
+
+std::vector<Ref<Frag>> AnimatedFragStorage::HandedOver(FragStorage* storage) const {
+  const auto& list = storage->GetFrags();
+  const size_t n = std::min(list.size(), static_cast<size_t>(sentCount_));
+  return std::vector<Ref<Frag>>(list.end() - static_cast<std::ptrdiff_t>(n), list.end());
+}
+
 }  // namespace junk

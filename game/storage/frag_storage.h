@@ -122,9 +122,17 @@ class AnimatedFragStorage : public FragStorage {
 
   /// The animated send over `work` (in flight order) to `storage`.
   Routine AnimatedSend(FragStorage* storage, ItemSendType sendType, std::vector<Ref<Frag>> work);
+  /// Hands the whole load to `storage` and starts the flying part of the send.
+  void HandOverAll(FragStorage* storage, ItemSendType sendType);
+  /// The frags the last HandOverAll gave `storage`: the end of its list, so whatever the
+  /// receiver held before stays put.
+  std::vector<Ref<Frag>> HandedOver(FragStorage* storage) const;
   /// Long sends speed up after a second: more frags per batch, shorter flights.
   Routine SpeedUpDropProcess();
   Routine FragMoveToRoutine(Ref<Frag> frag, Transform* target, Vec3 pos, float moveSpeed);
+
+ private:
+  int sentCount_ = 0;  // frags handed over by the current whole-load send
 };
 
 

@@ -99,18 +99,11 @@ void Trunk::SendAllToAnotherStorage(FragStorage* storage, ItemSendType sendType)
     mini->ReverseFrags();
     mini->FragStorage::SendAllToAnotherStorage(this, ItemSendType::Instant);
   }
-  sentCount_ = AmountCargo();
-  FragStorage::SendAllToAnotherStorage(storage, sendType);
-  StartRoutine(AllFragsSendRoutine(storage, sendType));
+  HandOverAll(storage, sendType);
 }
 
 Routine Trunk::AllFragsSendRoutine(FragStorage* storage, ItemSendType sendType) {
-  // Only the frags this send handed over fly: whatever the receiver held before stays put.
-  std::vector<Ref<Frag>> work;
-  const auto& list = storage->GetFrags();
-  const size_t n = std::min(list.size(), static_cast<size_t>(sentCount_));
-  work.assign(list.end() - static_cast<std::ptrdiff_t>(n), list.end());
-  return AnimatedSend(storage, sendType, std::move(work));
+  return AnimatedSend(storage, sendType, HandedOver(storage));
 }
 
 void Trunk::OnEachDropAnimEnded(Frag* frag) {

@@ -90,7 +90,6 @@ class Trunk : public AnimatedFragStorage {
   ScopedConnection offArrow_;
   ScopedConnection offFullPopUp_;
   ScopedConnection upgradeConn_;
-  int sentCount_ = 0;  // frags handed over by the current send
 };
 
 }  // namespace junk

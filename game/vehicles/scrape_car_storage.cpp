@@ -30,18 +30,11 @@ void ScrapeCarStorage::GiveToOtherStorage(FragStorage* otherStorage) {
 
 void ScrapeCarStorage::SendAllToAnotherStorage(FragStorage* storage, ItemSendType sendType) {
   if (!storage) return;
-  sentCount_ = AmountCargo();
-  FragStorage::SendAllToAnotherStorage(storage, sendType);
-  StartRoutine(AllFragsSendRoutine(storage, sendType));
+  HandOverAll(storage, sendType);
 }
 
 Routine ScrapeCarStorage::AllFragsSendRoutine(FragStorage* storage, ItemSendType sendType) {
-  // Only the frags this send handed over move: whatever the receiver held before stays put.
-  std::vector<Ref<Frag>> work;
-  const auto& list = storage->GetFrags();
-  const size_t n = std::min(list.size(), static_cast<size_t>(sentCount_));
-  work.assign(list.end() - static_cast<std::ptrdiff_t>(n), list.end());
-  return AnimatedSend(storage, sendType, std::move(work));
+  return AnimatedSend(storage, sendType, HandedOver(storage));
 }
 
 void ScrapeCarStorage::OnSendStarted() {

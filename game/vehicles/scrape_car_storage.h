@@ -35,7 +35,6 @@ class ScrapeCarStorage : public AnimatedFragStorage {
 
   ScopedConnection fullTrunkDel_;
   ScopedConnection eachDropEnded_;
-  int sentCount_ = 0;  // frags handed over by the current send
 };
 
 }  // namespace junk
