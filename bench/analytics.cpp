@@ -12,19 +12,13 @@
 #include "game/core/save_book.h"
 #include "game/services/analytics.h"
 #include "game/services/analytics_queue.h"
+#include "bench/temp_dir.h"
 
 namespace {
 
 using namespace junk;
 
-struct TempDir {
-  TempDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "junk-bench-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string path;
-};
+using bench::TempDir;
 
 void BM_ReportOneEvent(benchmark::State& state) {
   TempDir dir;

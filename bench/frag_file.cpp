@@ -8,19 +8,13 @@
 
 #include "engine/core/engine.h"
 #include "game/storage/frag_save.h"
+#include "bench/temp_dir.h"
 
 namespace {
 
 using namespace junk;
 
-struct TempDir {
-  TempDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "junk-bench-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string path;
-};
+using bench::TempDir;
 
 // A level's registry of `n` frags with varied positions, rotations and states.
 void Fill(int n) {

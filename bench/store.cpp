@@ -10,19 +10,13 @@
 #include "engine/core/log.h"
 #include "engine/store/files.h"
 #include "engine/store/settings_store.h"
+#include "bench/temp_dir.h"
 
 namespace {
 
 using namespace junk;
 
-struct TempDir {
-  TempDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "junk-bench-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string path;
-};
+using bench::TempDir;
 
 void BM_SettingsSetInt(benchmark::State& state) {
   TempDir dir;

@@ -1,8 +1,13 @@
-// Options of the headless runs the app tests play.
+// The headless runs the app tests play: their options, starting them and stepping them.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/cli.h"
+#include "app/session.h"
 
 namespace junk::app {
 
@@ -16,6 +21,26 @@ inline Options HeadlessRun(const std::string& dataDir, bool autoplay = true,
   o.dataDir = dataDir;
   o.contentDir = contentDir;
   return o;
+}
+
+/// A session of `o`, initialised (a failed Init fails the test).
+inline std::unique_ptr<Session> StartSession(const Options& o) {
+  auto s = std::make_unique<Session>(o);
+  std::string error;
+  EXPECT_TRUE(s->Init(error)) << error;
+  return s;
+}
+
+/// Steps `s` at 60 frames a second until `done` holds or the session's own stop condition,
+/// at most `seconds` of game time; whether `done` holds at the end.
+inline bool RunUntil(Session& s, double seconds, const std::function<bool()>& done) {
+  const double until = s.simulatedSeconds() + seconds;
+  while (s.simulatedSeconds() < until) {
+    if (done()) return true;
+    if (s.ShouldStop()) return done();
+    s.Step(1.f / 60.f);
+  }
+  return done();
 }
 
 }  // namespace junk::app

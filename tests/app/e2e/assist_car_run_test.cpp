@@ -38,19 +38,7 @@ class AssistCarRunTest : public testing::Test {
     Options o = HeadlessRun(dir);
     o.level = 2;
     o.levels = 1;
-    auto s = std::make_unique<Session>(o);
-    std::string error;
-    EXPECT_TRUE(s->Init(error)) << error;
-    return s;
-  }
-  static bool RunUntil(Session& s, double seconds, const std::function<bool()>& done) {
-    const double until = s.simulatedSeconds() + seconds;
-    while (s.simulatedSeconds() < until) {
-      if (done()) return true;
-      if (s.ShouldStop()) return done();
-      s.Step(kDt);
-    }
-    return done();
+    return StartSession(o);
   }
   static const RunStats& Stats(Session& s) { return *s.engine().Find<RunStats>(); }
   static ScrapeCar* DrivenCar() {

@@ -41,20 +41,7 @@ class PlayTest : public testing::Test {
   std::unique_ptr<Session> Start(int levels) {
     Options o = HeadlessRun(dir);
     o.levels = levels;
-    auto s = std::make_unique<Session>(o);
-    std::string error;
-    EXPECT_TRUE(s->Init(error)) << error;
-    return s;
-  }
-  /// Steps until `done` holds or the session's own stop condition, at most `seconds`.
-  static bool RunUntil(Session& s, double seconds, const std::function<bool()>& done) {
-    const double until = s.simulatedSeconds() + seconds;
-    while (s.simulatedSeconds() < until) {
-      if (done()) return true;
-      if (s.ShouldStop()) return done();
-      s.Step(kDt);
-    }
-    return done();
+    return StartSession(o);
   }
   static const RunStats& Stats(Session& s) { return *s.engine().Find<RunStats>(); }
   static bool InLevel(Session& s, int n) {
