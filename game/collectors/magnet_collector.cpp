@@ -14,6 +14,7 @@
 #include "game/storage/frag.h"
 #include "game/storage/trunk.h"
 #include "game/ui/ui.h"
+#include "game/vehicles/scrape_car_rv.h"
 
 namespace junk {
 
@@ -30,6 +31,10 @@ void MagnetCollector::Start() {
     counting_ += tool->FragScraping.Subscribe([this](Frag*) { OnScraped(); });
   if (Trunk* trunk = engine().FindObjectOfType<Trunk>())
     counting_ += trunk->ItemAdded.Subscribe([this](Frag*) { OnTrunkItemAdded(); });
+  // The level's assist-car station waits until the magnet has been used, unless another
+  // object was named for it.
+  if (!scrapeCarRV)
+    if (ScrapeCarRV* station = engine().FindObjectOfType<ScrapeCarRV>()) scrapeCarRV = &station->gameObject();
   if (GameObject* car = scrapeCarRV.Get()) {
     car->SetActive(false);
     Ref<GameObject> carRef = car;

@@ -37,7 +37,7 @@ class MagnetCollector : public FragsCollector {
   /// The tutorial finger; its parent is what moves.
   Ref<Image> fingerTutor;
   Ref<GameObject> fingerPushPos;
-  /// The rewarded assist car, kept away while the free offer waits.
+  /// The rewarded assist car, kept away while the free offer waits (the level's station when unset).
   Ref<GameObject> scrapeCarRV;
 
   // Runtime ------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "game/core/save_book.h"
 #include "game/scraping/scrape.h"
 #include "game/ui/upgrade_buttons.h"
+#include "game/vehicles/scrape_car_rv.h"
 #include "tests/game/storage/storage_fixture.h"
 
 namespace junk::test {
@@ -191,6 +192,26 @@ TEST_P(FreeOfferTest, TheFreeOfferComesWhen200ScrapedFragsLieUncollected) {
 INSTANTIATE_TEST_SUITE_P(Collectors, FreeOfferTest,
                          ::testing::Values(FreeCase{200, 0, true}, FreeCase{199, 0, false}, FreeCase{200, 150, false},
                                            FreeCase{350, 150, true}));
+
+TEST_F(CollectorsTest, TheFreeMagnetKeepsTheLevelsAssistCarStationAwayUntilItIsUsed) {
+  GameObject* toolObj = Make("Tool");
+  Scrape* tool = toolObj->AddComponent<Scrape>();
+  MakeTrunk(Vec3(0, 0, -50));
+  RVBoosterNotificationUI* card = MakeCard();
+  GameObject* station = Make("Station");
+  station->AddComponent<ScrapeCarRV>();
+  auto* magnet = MakeCollector<MagnetCollector>(10, true);
+  magnet->freeUse = true;
+  magnet->notification = card;
+  Frames(2);
+  EXPECT_FALSE(station->activeSelf()) << "no assist car comes while the free magnet waits";
+  Data().CanMove = true;
+  for (int i = 0; i < 200; ++i) tool->FragScraping(nullptr);
+  ASSERT_TRUE(card->isShow);
+  card->button->onClick();
+  Frames(2);
+  EXPECT_TRUE(station->activeSelf()) << "the station works again once the magnet was used";
+}
 
 // The magnet's video offer ------------------------------------------------------------------------
 
