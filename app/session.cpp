@@ -20,9 +20,12 @@
 #include "engine/store/files.h"
 #include "engine/store/prefs.h"
 #include "game/bootstrap.h"
+#include "game/core/actor_control.h"
+#include "game/core/level_flow.h"
 #include "game/core/run_stats.h"
 #include "game/core/save_book.h"
 #include "game/ui/small_widgets.h"
+#include "game/vehicles/scrape_car.h"
 
 namespace junk::app {
 
@@ -182,10 +185,13 @@ bool Session::Init(std::string& error) {
 }
 
 void Session::Step(float dt) {
+  FrameCosts& phase = phaseCosts_[Phase()];
   auto t0 = std::chrono::steady_clock::now();
   engine_->Step(dt);
   auto t1 = std::chrono::steady_clock::now();
-  frameCosts_.Add(std::chrono::duration<double, std::micro>(t1 - t0).count());
+  const double micros = std::chrono::duration<double, std::micro>(t1 - t0).count();
+  frameCosts_.Add(micros);
+  phase.Add(micros);
   ++frames_;
   if (const RunStats* s = engine_->Find<RunStats>()) {
     while (rssMbByLevel_.size() < static_cast<size_t>(std::max(s->levelsPassed, 0)))
@@ -234,6 +240,21 @@ double Session::wallSeconds() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
 }
 
+std::string Session::Phase() const {
+  const LevelFlow* flow = engine_->Find<LevelFlow>();
+  if (!flow) return "start";
+  if (flow->sceneType == SceneType::roadMap) return "road_map";
+  if (flow->sceneType == SceneType::house) return "house";
+  if (const ActorControl* actors = engine_->Find<ActorControl>())
+    if (dynamic_cast<ScrapeCar*>(actors->GetActor())) return "assist_car";
+  switch (flow->GetLevelStage()) {
+    case LevelStage::Renovation: return "renovation";
+    case LevelStage::Decoration: return "decoration";
+    case LevelStage::Scrape: break;
+  }
+  return "scrape";
+}
+
 double Session::FrameCostMeanMicros() const { return frameCosts_.Mean(); }
 
 double Session::FrameCostP99Micros() const { return frameCosts_.Quantile(0.99); }
@@ -279,6 +300,11 @@ bool Session::WriteReport() const {
       {"assist_car_rides", s ? s->assistCarRides : 0},
       {"seed", opts_.seed},
   };
+  nlohmann::json phases = nlohmann::json::object();
+  for (const auto& [name, costs] : phaseCosts_)
+    if (costs.count() > 0)
+      phases[name] = {{"frames", costs.count()}, {"mean_us", costs.Mean()}, {"p99_us", costs.Quantile(0.99)}};
+  j["frame_cost_by_phase"] = phases;
   const fs::path target = ReportTarget(opts_.report);
   const std::string text = j.dump(2) + "\n";
   if (WrittenInPlace(target)) {

@@ -2,6 +2,7 @@
 // stepping shared by the windowed and the headless front ends.
 #pragma once
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ class Session {
   uint64_t frames() const { return frames_; }
   double FrameCostMeanMicros() const;
   double FrameCostP99Micros() const;
+  /// What the next frame belongs to: "road_map", "house", "assist_car" (a ride), or the
+  /// level's stage ("scrape", "renovation", "decoration").
+  std::string Phase() const;
   /// Resident memory in MB sampled as each level was passed, first level first.
   const std::vector<double>& rssMbByLevel() const { return rssMbByLevel_; }
   /// Resident memory 120 frames into each level (once its load has settled), in MB.
@@ -72,6 +76,8 @@ class Session {
   std::unique_ptr<Engine> engine_;
   std::chrono::steady_clock::time_point started_;
   FrameCosts frameCosts_;
+  /// The same frames split by what the game was doing (the report's "frame_cost_by_phase").
+  std::map<std::string, FrameCosts> phaseCosts_;
   std::vector<double> rssMbByLevel_;
   std::vector<double> rssMbAtLevelStart_;
   int levelSeen_ = 0;

@@ -65,9 +65,11 @@ TEST_F(AssistCarRunTest, TheBotDrivesTheCarAndItsLoadComesBackToTheTrunk) {
   // Follow the car's load while it is driven; the ride is over once the player steers again.
   std::vector<int> lastLoad;
   bool rode = false;
+  std::string ridePhase;
   ASSERT_TRUE(RunUntil(*s, 400, [&] {
     if (ScrapeCar* car = DrivenCar()) {
       rode = true;
+      ridePhase = s->Phase();
       if (!car->storage->IsBusy()) lastLoad = Ids(*car->storage);
       return false;
     }
@@ -75,6 +77,8 @@ TEST_F(AssistCarRunTest, TheBotDrivesTheCarAndItsLoadComesBackToTheTrunk) {
     return rode && gm && gm->GetActor() == static_cast<IGameActor*>(gm->GetPlayer());
   })) << "rides: " << Stats(*s).assistCarRides;
   EXPECT_GT(Stats(*s).assistCarScrapes, 0) << "the car's front scrapes frags";
+  EXPECT_EQ(ridePhase, "assist_car") << "the report counts a ride's frames apart";
+  EXPECT_EQ(s->Phase(), "scrape");
 
   Trunk* trunk = PlayerTrunk();
   ASSERT_NE(trunk, nullptr);
