@@ -16,7 +16,7 @@ namespace junk {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SenderClock = std::chrono::steady_clock;
 
 void GlobalInit() {
   // Once per process, before any thread uses curl.
@@ -159,7 +159,7 @@ double AnalyticsSender::BackoffSeconds(int failuresInARow) const {
 
 void AnalyticsSender::Run() {
   int inARow = 0;
-  Clock::time_point retryAt = Clock::now();
+  SenderClock::time_point retryAt = SenderClock::now();
   std::string lastUrl;
   while (!stop_) {
     std::string url, key;
@@ -169,7 +169,7 @@ void AnalyticsSender::Run() {
       for (;;) {
         if (stop_) return;
         const bool ready = allowed_ && !url_.empty() && work_;
-        if (ready && (inARow == 0 || url_ != lastUrl || Clock::now() >= retryAt)) break;
+        if (ready && (inARow == 0 || url_ != lastUrl || SenderClock::now() >= retryAt)) break;
         if (ready) cv_.wait_until(lock, retryAt);
         else cv_.wait(lock);
       }
@@ -208,7 +208,7 @@ void AnalyticsSender::Run() {
       ++inARow;
       std::uniform_real_distribution<double> jitter(0.5, 1.0);
       const double wait = BackoffSeconds(inARow) * jitter(rng_);
-      retryAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
+      retryAt = SenderClock::now() + std::chrono::duration_cast<SenderClock::duration>(std::chrono::duration<double>(wait));
       if (inARow == 1)
         Note(LogLevel::Warning, Log::Concat("analytics: the collector at ", AddressForLog(url),
                                             " did not take a batch (", why, "); it is sent again later"));

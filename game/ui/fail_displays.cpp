@@ -17,13 +17,17 @@
 
 #include "engine/input/input.h"
 #include "game/ui/ui.h"
+#include "game/ui/ui_util.h"
 
 namespace junk {
+
+using ui_util::SetActive;
+using ui_util::ObjectOf;
 
 namespace {
 
 const Color kRed{1, 0, 0, 1};
-const Color kGreen{0, 1, 0, 1};
+const Color kBalanceGreen{0, 1, 0, 1};
 
 TweenRef TintTo(Graphic* g, const Color& end, float duration) {
   return Tweens::To([g] { return g->color; }, [g](const Color& c) { g->color = c; }, end, duration).SetTarget(g);
@@ -39,15 +43,7 @@ void FadeStamp(RectTransform* stamp, float alpha, float duration, Ease ease) {
   for (Graphic* g : stamp->gameObject().GetComponentsInChildren<Graphic>(true)) FadeTo(g, alpha, duration).SetEase(ease);
 }
 
-void SetActive(GameObject* go, bool active) {
-  if (go) go->SetActive(active);
-}
 
-template <typename T>
-GameObject* ObjectOf(const Ref<T>& r) {
-  T* p = r.Get();
-  return p ? &p->gameObject() : nullptr;
-}
 
 Quat TiltZ(float degrees) { return Euler(0, 0, degrees); }
 
@@ -96,7 +92,7 @@ void UI::UpdateFakeCoins(int fakeCoin, int fakeCoinAdd) {
     }
     IEFakeMoneyMinus = {};
     if (!back) return;
-    TintTo(back, fakeCoinAdd > 0 ? kGreen : kRed, 0.2f);
+    TintTo(back, fakeCoinAdd > 0 ? kBalanceGreen : kRed, 0.2f);
     TintTo(back, defaultColor, 0.2f).SetDelay(0.2f);
     return;
   }

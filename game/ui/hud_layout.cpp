@@ -22,13 +22,15 @@
 
 namespace junk {
 
+using namespace panel_kit;
+
 namespace {
 
 // Colours of the HUD: dark slate panels, warm gold accents, green for go.
 const Color kPanel = Color::Hex(0x1e2533e6);
 const Color kPanelSolid = Color::Hex(0x263042ff);
-const Color kCard = Color::Hex(0x34405aff);
-using panel_kit::kGold, panel_kit::kGreen, panel_kit::kGreenBack, panel_kit::kText, panel_kit::kTextDim;
+const Color kHudCard = Color::Hex(0x34405aff);
+
 const Color kGem = Color::Hex(0x4fd2ffff);
 const Color kVideo = Color::Hex(0xff5a8cff);
 
@@ -114,7 +116,7 @@ ButtonPanel* UpgradeCard(Builder& b, Transform* shop, const char* name, float x,
   card->SetActive(false);  // fields first, then it wakes
   auto* panel = card->AddComponent<ButtonPanel>();
   panel->RV_buttonName = rvName;
-  b.Paint(card, kCard, 36);
+  b.Paint(card, kHudCard, 36);
   b.Tr(&card->transform(), "Title", titleId, 44, kText, {0.5f, 1}, {0, -50}, {300, 70});
 
   GameObject* icons = b.At(&card->transform(), "Icons", {0.5f, 1}, {0, -150}, {110, 110});

@@ -8,14 +8,16 @@
 #include "game/core/level_flow.h"
 #include "game/services/analytics.h"
 #include "game/services/haptic.h"
+#include "game/ui/ui_util.h"
 
 namespace junk {
 
+using ui_util::FadeGroup;
+using ui_util::SetActive;
+using ui_util::ObjectOf;
+
 namespace {
 
-TweenRef FadeGroup(CanvasGroup* g, float end, float duration) {
-  return Tweens::To([g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, end, duration).SetTarget(g);
-}
 
 TweenRef MoveAnchoredY(RectTransform* rt, float end, float duration) {
   return Tweens::To([rt] { return rt->anchoredPosition.y; }, [rt](const float& y) { rt->anchoredPosition.y = y; }, end,
@@ -29,15 +31,7 @@ TweenRef MoveAnchoredX(RectTransform* rt, float end, float duration) {
       .SetTarget(rt);
 }
 
-void SetActive(GameObject* go, bool active) {
-  if (go) go->SetActive(active);
-}
 
-template <typename T>
-GameObject* ObjectOf(const Ref<T>& r) {
-  T* p = r.Get();
-  return p ? &p->gameObject() : nullptr;
-}
 
 GameObject* Holder(GameObject* go) {
   if (!go) return nullptr;

@@ -7,18 +7,16 @@
 #include "game/services/analytics.h"
 #include "game/services/haptic.h"
 #include "game/ui/notification_manager.h"
+#include "game/ui/ui_util.h"
 
 namespace junk {
 
+using ui_util::FadeGroup;
+using ui_util::SetActive;
+
 namespace {
 
-TweenRef FadeGroup(CanvasGroup* g, float end, float duration) {
-  return Tweens::To([g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, end, duration).SetTarget(g);
-}
 
-void SetActive(GameObject* go, bool active) {
-  if (go) go->SetActive(active);
-}
 
 }  // namespace
 

@@ -8,8 +8,15 @@
 
 #include "app/cli.h"
 #include "app/session.h"
+#include "game/coordinator/game_manager.h"
+#include "game/core/level_flow.h"
+#include "game/core/player_data.h"
+#include "game/levels/level_loader.h"
 
 namespace junk::app {
+
+/// The frame time of the app tests' runs (60 frames a second).
+inline constexpr float kDt = 1.f / 60.f;
 
 /// A headless run on `dataDir` of `contentDir` (the shipped game unless told), played by the
 /// bot unless `autoplay` is false.
@@ -38,9 +45,17 @@ inline bool RunUntil(Session& s, double seconds, const std::function<bool()>& do
   while (s.simulatedSeconds() < until) {
     if (done()) return true;
     if (s.ShouldStop()) return done();
-    s.Step(1.f / 60.f);
+    s.Step(kDt);
   }
   return done();
+}
+
+/// The current level's scene is loaded and the player may walk.
+inline bool LevelUp(Session& s) {
+  GameManager* gm = GameManager::Instance();
+  const int level = s.engine().Get<LevelFlow>().Level();
+  return gm && gm->playerData && gm->playerData->CanMove &&
+         s.engine().scenes().GetSceneByName(LevelLoader::LevelSceneName(level));
 }
 
 }  // namespace junk::app

@@ -34,18 +34,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr float kDt = 1.f / 60.f;
-
 Options LevelThree(const std::string& dir) {
   Options o = HeadlessRun(dir);
   o.level = 3;
   return o;
-}
-
-bool LevelUp(Session& s) {
-  GameManager* gm = GameManager::Instance();
-  const int level = Engine::Current().Get<LevelFlow>().Level();
-  return gm && gm->playerData->CanMove && s.engine().scenes().GetSceneByName(LevelLoader::LevelSceneName(level));
 }
 
 /// A cart on its way with a load the player has finished handing over.

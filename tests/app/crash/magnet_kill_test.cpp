@@ -24,17 +24,11 @@ namespace junk::app {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr float kDt = 1.f / 60.f;
 
 Options RunOptions(const std::string& dir, bool autoplay) {
   Options o = HeadlessRun(dir, autoplay);
   o.level = 2;
   return o;
-}
-
-bool LevelUp(Session& s) {
-  GameManager* gm = GameManager::Instance();
-  return gm && gm->playerData->CanMove && s.engine().scenes().GetSceneByName("Level_2");
 }
 
 size_t LooseFrags() {

@@ -23,7 +23,6 @@ namespace junk::app {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr float kDt = 1.f / 60.f;
 
 class AssistCarRunTest : public testing::Test {
  protected:

@@ -27,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::FolderSnapshot;
 using test::RunAsNobody;
-constexpr float kDt = 1.f / 60.f;
 
 class DataFolderRun : public testing::Test {
  protected:

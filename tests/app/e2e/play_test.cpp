@@ -27,7 +27,6 @@ namespace junk::app {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr float kDt = 1.f / 60.f;
 
 class PlayTest : public testing::Test {
  protected:

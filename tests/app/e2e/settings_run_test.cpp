@@ -25,7 +25,6 @@ namespace junk::app {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr float kDt = 1.f / 60.f;
 
 class SettingsRun : public testing::Test {
  protected:
