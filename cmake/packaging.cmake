@@ -8,9 +8,9 @@ set(CPACK_PACKAGE_VENDOR "The junkyard developers")
 set(CPACK_PACKAGE_CONTACT "The junkyard developers <junkyard@example.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D arcade game: scrape junk cars, sell the frags and upgrade")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Steer a character with a floating joystick through a junkyard, scrape fragments off junk cars,
-carry them in the trunk to the merchant, sell them for coins, buy upgrades and move on level by
-level over a road map.")
+  "Steer a character with a floating joystick through a junkyard, scrape
+fragments off junk cars, carry them in the trunk to the merchant, sell them
+for coins, buy upgrades and move on level by level over a road map.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
