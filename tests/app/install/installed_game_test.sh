@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the built game into a throwaway DESTDIR and checks it as a desktop would see it.
 #   installed_game_test.sh run BUILD_DIR SOURCE_CONTENT    the layout, then headless runs of the
-#       installed binary: from its own content, after the whole tree was moved, and with
-#       --content-dir pointing elsewhere
+#       installed binary: from its own content, after the whole tree was moved, through a link,
+#       and with --content-dir pointing elsewhere
 #   installed_game_test.sh validate BUILD_DIR VERSION      desktop-file-validate and appstreamcli
 #       on the installed menu entry and metadata (exit 77, a skip, without those tools)
 # ICONS=1 and MAN=1 say the build made the PNG icons and the man page, which are then required.
@@ -81,7 +81,13 @@ mv "$usr" "$work/moved"
 got=$(play "$work/moved/bin/junkyard" moved)
 same "$got" "$work/moved/share/junkyard" || fail "the moved game read '$got', not $work/moved/share/junkyard"
 
+# Started through a link elsewhere (~/bin/junkyard), it still looks beside the real binary.
+mkdir -p "$work/links"
+ln -s "$work/moved/bin/junkyard" "$work/links/junkyard"
+got=$(play "$work/links/junkyard" linked)
+same "$got" "$work/moved/share/junkyard" || fail "the game started through a link read '$got'"
+
 # --content-dir still decides.
 got=$(play "$work/moved/bin/junkyard" override --content-dir "$content")
 same "$got" "$content" || fail "--content-dir $content was not used (read '$got')"
-echo "ok: installed, moved and overridden runs read the right content"
+echo "ok: installed, moved, linked and overridden runs read the right content"
