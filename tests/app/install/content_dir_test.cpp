@@ -35,14 +35,11 @@ class ContentDirTest : public testing::Test {
 };
 
 TEST_F(ContentDirTest, AnInstalledTreeReadsItsOwnContentWhereverItWasUnpacked) {
-  struct Case {
-    const char* prefix;
-  } cases[] = {{"usr"}, {"opt/games/junkyard"}, {"home/player/.local"}};
-  for (const Case& c : cases) {
-    const fs::path exe = Installed(c.prefix, true);
+  for (const char* prefix : {"usr", "opt/games/junkyard", "home/player/.local"}) {
+    const fs::path exe = Installed(prefix, true);
     EXPECT_EQ(FindContentDir(exe.string(), "../share/junkyard", "/src/content"),
-              (root / c.prefix / "share/junkyard").string())
-        << c.prefix;
+              (root / prefix / "share/junkyard").string())
+        << prefix;
   }
 }
 
