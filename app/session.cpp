@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include "app/autoplay.h"
+#include "app/content_dir.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -113,13 +114,7 @@ double CurrentRssMb() {
 }
 
 Session::Session(Options opts) : opts_(std::move(opts)) {
-  if (opts_.contentDir.empty()) {
-#ifdef JUNK_DEFAULT_CONTENT_DIR
-    opts_.contentDir = JUNK_DEFAULT_CONTENT_DIR;
-#else
-    opts_.contentDir = "content";
-#endif
-  }
+  if (opts_.contentDir.empty()) opts_.contentDir = DefaultContentDir();
 }
 
 Session::~Session() { Quit(); }
@@ -299,6 +294,8 @@ bool Session::WriteReport() const {
       {"cart_trips", s ? s->cartTrips : 0},
       {"assist_car_rides", s ? s->assistCarRides : 0},
       {"seed", opts_.seed},
+      // Which content the run read: the installed tree's, the source tree's or --content-dir.
+      {"content_dir", opts_.contentDir},
   };
   nlohmann::json phases = nlohmann::json::object();
   for (const auto& [name, costs] : phaseCosts_)
