@@ -19,6 +19,7 @@
 #include "game/player/joystick.h"
 #include "game/storage/frag.h"
 #include "game/storage/frag_storage.h"
+#include "game/skins/skins_screen.h"
 #include "game/ui/gdpr_ui.h"
 #include "game/ui/native_review.h"
 #include "game/ui/panel_kit.h"
@@ -259,6 +260,15 @@ void AutoplayBot::BeginFrame() {
   if (NativeReview* review = NativeReview::Instance(); review && review->isOpen()) {
     activity_ = "answering the review";
     if (Button* b = review->btnLater.Get(); panel_kit::Tappable(b))
+      Tap(panel_kit::ScreenCenter(b), engine().clock().unscaledTime);
+    else Release();
+    return;
+  }
+  // The skins screen (opened at start for a picture, or by a stray tap) stops the game: the bot
+  // closes it and plays on.
+  if (SkinsScreen* skins = SkinsScreen::Instance(); skins && skins->isOpen()) {
+    activity_ = "closing the skins screen";
+    if (Button* b = skins->btnClose.Get(); panel_kit::Tappable(b))
       Tap(panel_kit::ScreenCenter(b), engine().clock().unscaledTime);
     else Release();
     return;
