@@ -265,12 +265,19 @@ void AutoplayBot::BeginFrame() {
     return;
   }
   // The skins screen (opened at start for a picture, or by a stray tap) stops the game: the bot
-  // closes it and plays on.
+  // closes it with the back key, which reaches it whatever lies over its cross.
+  if (backHeld_) {
+    engine().Get<Input>().QueueKey(Key::Escape, false);
+    backHeld_ = false;
+    return;
+  }
   if (SkinsScreen* skins = SkinsScreen::Instance(); skins && skins->isOpen()) {
     activity_ = "closing the skins screen";
-    if (Button* b = skins->btnClose.Get(); panel_kit::Tappable(b))
-      Tap(panel_kit::ScreenCenter(b), engine().clock().unscaledTime);
-    else Release();
+    Release();
+    if (engine().clock().unscaledTime < nextTap_) return;
+    engine().Get<Input>().QueueKey(Key::Escape, true);
+    backHeld_ = true;
+    nextTap_ = engine().clock().unscaledTime + 0.6;
     return;
   }
   // The offer for the frags left behind freezes the player until it is answered.

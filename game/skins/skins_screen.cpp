@@ -1,6 +1,7 @@
 #include "game/skins/skins_screen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/camera/inset_view.h"
@@ -532,7 +533,17 @@ void SkinsScreen::Awake() {
 }
 
 void SkinsScreen::Start() {
-  if (engine().Get<AppShell>().openAtStart == "skins") Show();
+  // "skins" opens on the head tab, "skins:torso" and "skins:pants" on theirs (for pictures).
+  const std::string& wanted = engine().Get<AppShell>().openAtStart;
+  if (wanted.rfind("skins", 0) != 0) return;
+  Show();
+  SkinSystem* s = skinSystem.Get();
+  for (int k = 1; s && k < kSkinCategoryCount && k < static_cast<int>(s->_skinsTabUIs.size()); ++k) {
+    std::string name = SkinCategoryName(static_cast<SkinCategory>(k));
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (wanted == "skins:" + name)
+      if (SkinsTabUI* tab = s->_skinsTabUIs[static_cast<size_t>(k)].Get()) tab->PerformClick();
+  }
 }
 
 void SkinsScreen::OnDisable() {
@@ -612,6 +623,11 @@ void SkinsScreen::BuildPreview() {
   };
   if (const auto* r = body->GetComponent<MeshRenderer>(); r && r->enabled()) copy->AddComponent<MeshRenderer>(*r);
   clone(clone, *body, &copy->transform());
+  // A round floor under the feet.
+  GameObject* floor = engine().CreateObject("Floor", &copy->transform());
+  floor->transform().setLocalScale({1.2f, 0.02f, 1.2f});
+  auto* disc = floor->AddComponent<MeshRenderer>(MeshKind::Cylinder);
+  disc->SetPropertyColor(MaterialProps::kColor, Color::Hex(0x4a5878ff));
   previewBody_ = copy;
 }
 

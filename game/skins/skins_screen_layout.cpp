@@ -36,21 +36,23 @@ RectTransform* RT(GameObject* go) { return go->GetComponent<RectTransform>(); }
 /// skin's colour.
 void Picture(Transform* icon) {
   const Color skinTone = Color::Hex(0xf5c7a0ff);
+  // A light disc behind, so that dark skins (navy trousers, black headphones) stand out.
+  Paint(At(icon, "Backdrop", {0.5f, 0.56f}, {0, 0}, {190, 190}), Color::Hex(0x6d7ca3ff), 95);
   GameObject* head = Stretch(icon, "Head");
-  Paint(At(&head->transform(), "Face", {0.5f, 0.45f}, {0, 0}, {120, 120}), skinTone, 60);
-  Paint(At(&head->transform(), "Tint", {0.5f, 0.45f}, {0, 50}, {140, 56}), Color::White(), 28);
-  Paint(At(&head->transform(), "EyeL", {0.5f, 0.45f}, {-22, -6}, {14, 14}), Color::Hex(0x263042ff), 7);
-  Paint(At(&head->transform(), "EyeR", {0.5f, 0.45f}, {22, -6}, {14, 14}), Color::Hex(0x263042ff), 7);
+  Paint(At(&head->transform(), "Face", {0.5f, 0.56f}, {0, 0}, {120, 120}), skinTone, 60);
+  Paint(At(&head->transform(), "Tint", {0.5f, 0.56f}, {0, 50}, {140, 56}), Color::White(), 28);
+  Paint(At(&head->transform(), "EyeL", {0.5f, 0.56f}, {-22, -6}, {14, 14}), Color::Hex(0x263042ff), 7);
+  Paint(At(&head->transform(), "EyeR", {0.5f, 0.56f}, {22, -6}, {14, 14}), Color::Hex(0x263042ff), 7);
   GameObject* torso = Stretch(icon, "Torso");
-  Paint(At(&torso->transform(), "Tint", {0.5f, 0.45f}, {0, -6}, {130, 150}), Color::White(), 30);
-  Paint(At(&torso->transform(), "ArmL", {0.5f, 0.45f}, {-82, 10}, {40, 110}), skinTone, 20);
-  Paint(At(&torso->transform(), "ArmR", {0.5f, 0.45f}, {82, 10}, {40, 110}), skinTone, 20);
-  Paint(At(&torso->transform(), "Neck", {0.5f, 0.45f}, {0, 72}, {44, 22}), skinTone, 10);
+  Paint(At(&torso->transform(), "Tint", {0.5f, 0.56f}, {0, -6}, {130, 150}), Color::White(), 30);
+  Paint(At(&torso->transform(), "ArmL", {0.5f, 0.56f}, {-82, 10}, {40, 110}), skinTone, 20);
+  Paint(At(&torso->transform(), "ArmR", {0.5f, 0.56f}, {82, 10}, {40, 110}), skinTone, 20);
+  Paint(At(&torso->transform(), "Neck", {0.5f, 0.56f}, {0, 72}, {44, 22}), skinTone, 10);
   GameObject* pants = Stretch(icon, "Pants");
-  Paint(At(&pants->transform(), "Tint", {0.5f, 0.45f}, {0, 44}, {130, 50}), Color::White(), 16);
-  GameObject* legL = At(&pants->transform(), "LegL", {0.5f, 0.45f}, {-34, -30}, {56, 140});
+  Paint(At(&pants->transform(), "Tint", {0.5f, 0.56f}, {0, 44}, {130, 50}), Color::White(), 16);
+  GameObject* legL = At(&pants->transform(), "LegL", {0.5f, 0.56f}, {-34, -24}, {56, 120});
   Paint(legL, Color::White(), 24)->gameObject().setName("Tint");
-  GameObject* legR = At(&pants->transform(), "LegR", {0.5f, 0.45f}, {34, -30}, {56, 140});
+  GameObject* legR = At(&pants->transform(), "LegR", {0.5f, 0.56f}, {34, -24}, {56, 120});
   Paint(legR, Color::White(), 24)->gameObject().setName("Tint");
 }
 
@@ -63,7 +65,8 @@ SkinSlotUI* MakeSlot(Transform* grid) {
   button->targetGraphic = plate;
   GameObject* icon = Stretch(&go->transform(), "Icon");
   Picture(&icon->transform());
-  Text* name = Glyph(&icon->transform(), "Name", "", 40, kText, {0.5f, 0}, {0, 38}, {240, 56});
+  Text* name = Glyph(&icon->transform(), "Name", "", 40, kText, {0.5f, 0}, {0, 34}, {240, 56});
+  icon->SetActive(false);  // shown once unlocked
 
   GameObject* lock = Stretch(&go->transform(), "Lock");
   Paint(lock, kLockShade, 30);
@@ -76,7 +79,7 @@ SkinSlotUI* MakeSlot(Transform* grid) {
   Paint(body, kGold, 18);
   Paint(At(&body->transform(), "Hole", {0.5f, 0.5f}, {0, 6}, {24, 24}), Color::Hex(0x7a4b00ff), 12);
   Paint(At(&body->transform(), "Slit", {0.5f, 0.5f}, {0, -16}, {10, 30}), Color::Hex(0x7a4b00ff), 5);
-  Glyph(&lock->transform(), "Question", "?", 44, kTextDim, {0.5f, 0}, {0, 38}, {200, 56});
+  Glyph(&lock->transform(), "Question", "?", 44, kTextDim, {0.5f, 0}, {0, 34}, {200, 56});
 
   GameObject* check = At(&go->transform(), "Check", {1, 1}, {-34, -34}, {64, 64});
   Paint(check, kGreen, 32);
@@ -143,8 +146,6 @@ SkinsScreen* SkinsScreen::Create(Transform* parent) {
 
   GameObject* preview = Node(c, "Preview", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {900, 520});
   Paint(preview, kInset, 36);
-  GameObject* floor = At(&preview->transform(), "Floor", {0.5f, 0}, {0, 70}, {360, 70});
-  Paint(floor, Color(0, 0, 0, 0.25f), 35);
   GameObject* previewArea = Stretch(&preview->transform(), "Area");
   screen->previewArea = RT(previewArea);
 
