@@ -49,7 +49,7 @@ void SkinSlotUI::UnlockAnimated() {
   Ref<SkinSlotUI> self = this;
   Ref<GameObject> lockRef = lock;
   const Vec2 start = rt ? rt->anchoredPosition : Vec2(0, 0);
-  // Punch, open, then fly up while fading out (the fade starts a little after the flight).
+  // Punch, open, then drop while fading out (the fade starts a little after the drop).
   auto seq = Tweens::Sequence();
   seq.Append(Tweens::PunchScale(lock->transform(), Vec3(1, 1, 1), 0.5f, 10, 0.5f));
   seq.AppendCallback([self] {
@@ -62,7 +62,7 @@ void SkinSlotUI::UnlockAnimated() {
   });
   if (rt)
     seq.Append(Tweens::To([rt] { return rt->anchoredPosition.y; },
-                          [rt](const float& y) { rt->anchoredPosition.y = y; }, start.y + 100, 0.5f)
+                          [rt](const float& y) { rt->anchoredPosition.y = y; }, start.y - 100, 0.5f)
                    .SetEase(Ease::OutCubic));
   seq.Insert(0.8f, Tweens::To([group] { return group->alpha; }, [group](const float& a) { group->alpha = a; }, 0.f, 1.f));
   seq.AppendCallback([lockRef, rt, group, start] {
@@ -138,9 +138,12 @@ void SkinsScroll::Refresh() {
   for (int i = 0; i < c->transform().childCount(); ++i) {
     GameObject& child = c->transform().GetChild(i)->gameObject();
     auto* rt = child.GetComponent<RectTransform>();
-    if (!rt || !child.GetComponent<SkinSlotUI>()) continue;
+    if (!rt) continue;
     const UIRect r = rt->canvasRect();
-    child.SetActive(r.y < v.y + v.height && r.y + r.height > v.y);
+    const bool inside = r.y < v.y + v.height && r.y + r.height > v.y;
+    // Slots sleep outside; the selection frame, which its tab bar shows and hides, fades.
+    if (child.GetComponent<SkinSlotUI>()) child.SetActive(inside);
+    else if (auto* g = child.GetComponent<CanvasGroup>()) g->alpha = inside ? 1.f : 0.f;
   }
   if (RectTransform* t = thumb.Get()) {
     const float viewH = view->rect().height, contentH = std::max(c->sizeDelta.y, viewH);
@@ -334,6 +337,7 @@ void SkinsTabGroupUI::UpdateSeletion(int tabIndex, SkinSlotUI* slot) {
         sel->sizeDelta = srt->sizeDelta + Vec2(28, 28);
       }
     }
+    if (SkinsScroll* view = tab->_scrollRect.Get()) view->Refresh();
   });
 }
 

@@ -46,7 +46,7 @@ class SkinSlotUI : public Component {
   /// Sets the slot's place and starts reporting its taps.
   void Init(int tabIndex, int slotIndex);
   void Unlock();
-  /// The lock is punched, opens, flies up and fades; the picture shows.
+  /// The lock is punched, opens, drops and fades; the picture shows.
   void UnlockAnimated();
   void EnableSelection(bool b);
   bool locked() const;

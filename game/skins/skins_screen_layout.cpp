@@ -122,6 +122,7 @@ SkinsScreen* SkinsScreen::Create(Transform* parent) {
   auto* bar = root->AddComponent<SkinsTabGroupUI>();
   GameObject* selection = Node(&pages->transform(), "Selection", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {288, 328});
   Paint(selection, kGold, 40);
+  selection->AddComponent<CanvasGroup>();
   selection->SetActive(false);
   bar->_selection = RT(selection);
 
