@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/camera/inset_view.h"
 #include "engine/core/time.h"
+#include "engine/gfx/mesh_renderer.h"
 #include "engine/input/input.h"
 #include "engine/store/prefs.h"
 #include "game/core/actor_control.h"
@@ -273,6 +275,41 @@ TEST_F(SkinsScreenTest, TheGridScrollsByDragAndWheelAndStopsAtItsEnds) {
   EXPECT_EQ(torso->Overflow(), 0);
   torso->ScrollBy(500);
   EXPECT_EQ(torso->offset(), 0);
+}
+
+TEST_F(SkinsScreenTest, SlotNamesFollowTheLanguage) {
+  Open(0);
+  Text* name = Tab(0)->Slot(3)->_name.Get();
+  EXPECT_EQ(name->text, "三");
+  engine->Get<Strings>().SetLanguage(Language::English);
+  EXPECT_EQ(name->text, "Three");
+}
+
+TEST_F(SkinsScreenTest, ThePreviewIsACopyOfTheBodysMeshesShownOnlyWhileTheScreenIsOpen) {
+  GameObject* player = engine->CreateObject("Player");
+  player->setTag("Player");
+  GameObject* model = engine->CreateObject("Model", &player->transform());
+  for (const char* part : {"Head", "Shirt", "LegL"})
+    engine->CreateObject(part, &model->transform())->AddComponent<MeshRenderer>(MeshKind::Capsule);
+  Open(0);
+  Frames(2);
+  InsetView* view = screen->previewView.Get();
+  ASSERT_NE(view->subject.Get(), nullptr);
+  // The body's three renderers and the floor, away from the player, which keeps its own.
+  EXPECT_EQ(view->subject->GetComponentsInChildren<MeshRenderer>().size(), 4u);
+  EXPECT_EQ(player->GetComponentsInChildren<MeshRenderer>().size(), 3u);
+  const UIRect area = screen->previewArea->screenRect();
+  EXPECT_FLOAT_EQ(view->screenRect.z, area.width);
+  EXPECT_FLOAT_EQ(view->screenRect.w, area.height);
+  EXPECT_TRUE(view->visible());
+  // It turns on real time while the game stands still.
+  const Quat before = screen->previewStand->transform().rotation();
+  Seconds(0.5f);
+  EXPECT_NE(screen->previewStand->transform().rotation(), before);
+
+  screen->Hide();
+  Seconds(0.4f);
+  EXPECT_FALSE(view->visible());
 }
 
 }  // namespace
