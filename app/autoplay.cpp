@@ -19,6 +19,7 @@
 #include "game/player/joystick.h"
 #include "game/storage/frag.h"
 #include "game/storage/frag_storage.h"
+#include "game/skins/skins_screen.h"
 #include "game/ui/gdpr_ui.h"
 #include "game/ui/native_review.h"
 #include "game/ui/panel_kit.h"
@@ -261,6 +262,22 @@ void AutoplayBot::BeginFrame() {
     if (Button* b = review->btnLater.Get(); panel_kit::Tappable(b))
       Tap(panel_kit::ScreenCenter(b), engine().clock().unscaledTime);
     else Release();
+    return;
+  }
+  // The skins screen (opened at start for a picture, or by a stray tap) stops the game: the bot
+  // closes it with the back key, which reaches it whatever lies over its cross.
+  if (backHeld_) {
+    engine().Get<Input>().QueueKey(Key::Escape, false);
+    backHeld_ = false;
+    return;
+  }
+  if (SkinsScreen* skins = SkinsScreen::Instance(); skins && skins->isOpen()) {
+    activity_ = "closing the skins screen";
+    Release();
+    if (engine().clock().unscaledTime < nextTap_) return;
+    engine().Get<Input>().QueueKey(Key::Escape, true);
+    backHeld_ = true;
+    nextTap_ = engine().clock().unscaledTime + 0.6;
     return;
   }
   // The offer for the frags left behind freezes the player until it is answered.

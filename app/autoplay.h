@@ -68,6 +68,7 @@ class AutoplayBot : public EngineSystem {
   double modeSince_ = 0;
   double nextTap_ = 0;
   int tapPhase_ = 0;  // 1: a tap went down this frame and goes up the next
+  bool backHeld_ = false;  // the back key went down this frame and goes up the next
   // Zones react when walked into: standing in one that did not react, the bot steps out and
   // walks in again. A shop visit that bought nothing is not repeated until the money changes.
   double stuckSince_ = -1;

@@ -107,8 +107,9 @@ const std::vector<Flag>& Flags() {
        }},
       {"--open-panel", true,
        [](Options& o, const std::string& v) {
-         if (v != "settings" && v != "consent" && v != "consent2" && v != "review")
-           return std::string("expected settings, consent, consent2 or review");
+         if (v != "settings" && v != "consent" && v != "consent2" && v != "review" && v != "skins" &&
+            v != "skins:torso" && v != "skins:pants")
+           return std::string("expected settings, consent, consent2, review, skins, skins:torso or skins:pants");
          o.openPanel = v;
           return std::string();
         }},
@@ -229,7 +230,8 @@ Without a display (or with --headless) the game runs without a window.
   --lang zh|en          play in Chinese or English this run (default: the language
                         chosen in the settings, else the system's)
   --open-panel NAME     open a panel on the first frame, for screenshots: settings,
-                        consent (page 1), consent2 (page 2) or review
+                        consent (page 1), consent2 (page 2), review, skins (its
+                        head tab), skins:torso or skins:pants
   --fps                 show the frame rate from the start (F2 shows or hides it)
   --god-panel           open the debug panel from the start (F3 opens or closes it)
   --show-display NAME[:LANG]

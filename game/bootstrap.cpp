@@ -19,6 +19,7 @@
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/main_prefabs.h"
 #include "game/prefabs/road_map_prefabs.h"
+#include "game/prefabs/skins_prefabs.h"
 #include "game/services/analytics.h"
 #include "game/services/sound.h"
 #include "game/storage/frag.h"
@@ -69,6 +70,7 @@ std::string InstallGame(Engine& engine, const GameConfig& config) {
   prefabs::RegisterLevelPrefabs(engine);
   prefabs::RegisterMainPrefabs(engine);
   prefabs::RegisterRoadMapPrefabs(engine);
+  prefabs::RegisterSkinsPrefabs(engine);
   ContentScenes::Install(engine, config.contentDir, {}, CheckContentScene);
   std::string problem;
   if (!ContentScenes::LoadSceneList(engine, config.contentDir, {}, &problem)) {

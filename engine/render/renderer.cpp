@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "engine/camera/camera.h"
+#include "engine/camera/inset_view.h"
 #include "engine/core/log.h"
 #include "engine/gfx/light.h"
 #include "engine/gfx/mesh_models.h"
@@ -765,6 +766,60 @@ void Renderer::DrawFrame(Engine& engine) {
   gl::UseProgram(im.batchProg);
   setFog(im.batchProg, false);
   im.DrawBatch(im.ui, glm::ortho(0.f, screen.x, 0.f, screen.y, -1.f, 1.f), draws);
+
+  // --- Inset views -------------------------------------------------------------------------
+  // A subject's meshes over the canvas, each in its own rectangle (the skins screen's turning
+  // character): lit from the view's side, without shadows or fog, depth cleared inside it.
+  for (InsetView* inset : engine.FindObjectsOfType<InsetView>()) {
+    if (!inset->enabled() || !inset->visible()) continue;
+    std::vector<Instance> lists[kMeshKinds];
+    for (MeshRenderer* r : inset->subject.Get()->GetComponentsInChildren<MeshRenderer>()) {
+      if (!r->enabled()) continue;
+      const Mat4& world = r->transform().localToWorldMatrix();
+      const Color c = r->EffectiveColor(MaterialProps::kColor);
+      const Color e = r->EffectiveColor(MaterialProps::kEmission);
+      Instance inst;
+      if (const MeshModel* model = r->model.empty() ? nullptr : MeshModels::Find(r->model)) {
+        for (const ModelPart& part : model->parts) {
+          Color pc = part.tinted ? Mul(part.color, c) : part.color;
+          pc.a = 1;
+          Fill(inst, world * part.LocalMatrix(), pc, {part.emission.r + e.r, part.emission.g + e.g, part.emission.b + e.b, 1},
+               false);
+          lists[static_cast<size_t>(part.mesh)].push_back(inst);
+        }
+        continue;
+      }
+      Fill(inst, world, Color(c.r, c.g, c.b, 1), e, false);
+      lists[static_cast<size_t>(r->mesh)].push_back(inst);
+    }
+    const float sx = screen.x > 0 ? static_cast<float>(w) / screen.x : 1.f;
+    const float sy = screen.y > 0 ? static_cast<float>(h) / screen.y : 1.f;
+    const Vec4 px{inset->screenRect.x * sx, inset->screenRect.y * sy, inset->screenRect.z * sx, inset->screenRect.w * sy};
+    const GLint vx = static_cast<GLint>(px.x), vy = static_cast<GLint>(px.y);
+    const GLsizei vw = static_cast<GLsizei>(px.z), vh = static_cast<GLsizei>(px.w);
+    gl::Viewport(vx, vy, vw, vh);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(vx, vy, vw, vh);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    GLuint p = im.meshProg;
+    gl::UseProgram(p);
+    SetMat(p, "uViewProj", inset->projectionMatrix() * inset->viewMatrix());
+    SetMat(p, "uLightVP", Mat4(1.f));
+    const Vec3 toWorld = glm::normalize(inset->transform().rotation() * inset->lightDirection);
+    gl::Uniform3f(gl::GetUniformLocation(p, "uLightDir"), toWorld.x, toWorld.y, toWorld.z);
+    gl::Uniform3f(gl::GetUniformLocation(p, "uLightColor"), 0.85f, 0.85f, 0.8f);
+    gl::Uniform3f(gl::GetUniformLocation(p, "uAmbient"), inset->ambient.r, inset->ambient.g, inset->ambient.b);
+    gl::Uniform1i(gl::GetUniformLocation(p, "uShadowOn"), 0);
+    setFog(p, false);
+    for (size_t k = 0; k < kMeshKinds; ++k) im.DrawInstances(p, static_cast<MeshKind>(k), lists[k], draws);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Enable(GL_BLEND);
+    gl::Viewport(0, 0, w, h);
+  }
   if (showStats) {
     Batch ob;
     float px = std::max(14.f, static_cast<float>(h) / 60.f);

@@ -357,7 +357,7 @@ NotificationManager* NotificationStack(Builder& b, Transform* r, std::initialize
   return m;
 }
 
-/// The coming-soon caption beside the skins button, light streaks over the main buttons and
+/// The coming-soon caption beside the menu buttons (the skins button opens its screen), light streaks over the main buttons and
 /// the gradient title of the balance panel.
 void SmallWidgets(Builder& b, UI* ui, Transform* r) {
   GameObject* soonAt = b.Stretch(r, "Soon");
@@ -370,13 +370,6 @@ void SmallWidgets(Builder& b, UI* ui, Transform* r) {
   Text* caption = TrLabel(b, &soonAt->transform(), "Text", "displays.soon", 54, kGold, {0, 1}, {390, -560}, {440, 80});
   caption->color.a = 0;
   soon->text = caption;
-  if (LeftButonGroup* g = ui->leftButonGroup.Get())
-    if (Button* skins = g->skinBtn.Get()) {
-      Ref<Soon> ref = soon;
-      skins->onClick.SubscribeForever([ref] {
-        if (Soon* s = ref.Get()) s->ShowText();
-      });
-    }
 
   auto shineOn = [&](Button* button, float halfWidth) {
     if (!button) return;
