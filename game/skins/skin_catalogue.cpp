@@ -34,7 +34,7 @@ bool ParseCategory(const json& j, SkinCategory* out) {
   return false;
 }
 
-std::string Text(const json& j, const char* key) {
+std::string StringField(const json& j, const char* key) {
   auto it = j.find(key);
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
@@ -245,13 +245,13 @@ bool SkinCatalogue::Parse(std::string_view text, const std::string& name, const 
       }
       auto s = std::make_unique<SkinData>();
       s->category = cat;
-      s->ID = Text(sj, "id");
-      s->partId = Text(sj, "part");
+      s->ID = StringField(sj, "id");
+      s->partId = StringField(sj, "part");
       if (auto n = sj.find("name"); n != sj.end() && n->is_object()) {
-        s->nameZh = Text(*n, "zh");
-        s->nameEn = Text(*n, "en");
+        s->nameZh = StringField(*n, "zh");
+        s->nameEn = StringField(*n, "en");
       }
-      if (const std::string c = Text(sj, "color"); !c.empty()) {
+      if (const std::string c = StringField(sj, "color"); !c.empty()) {
         char* end = nullptr;
         const unsigned long v = c.size() == 7 && c[0] == '#' ? std::strtoul(c.c_str() + 1, &end, 16) : 0;
         if (end && *end == 0) s->color = static_cast<uint32_t>(v << 8 | 0xffu);
@@ -275,7 +275,7 @@ bool SkinCatalogue::Parse(std::string_view text, const std::string& name, const 
       skins_.push_back(std::move(s));
     }
     if (g.skinDatas.empty()) continue;
-    const std::string wanted = Text(gj, "default");
+    const std::string wanted = StringField(gj, "default");
     for (SkinData* s : g.skinDatas)
       if (s->ID == wanted) g.defaultSkin = s;
     if (!g.defaultSkin) {
