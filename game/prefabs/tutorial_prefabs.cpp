@@ -66,7 +66,7 @@ GameObject* Hand(Engine& e, Transform* parent, const json& p) {
   GameObject* go = e.CreateObject("HandTutorial", parent);
   go->AddComponent<RectTransform>();
   auto* canvas = go->AddComponent<Canvas>();
-  canvas->sortingOrder = 40;
+  canvas->sortingOrder = 11;  // over the HUD, under the debug canvas
   using namespace panel_kit;
   GameObject* tip = At(&go->transform(), "Point", {0.5f, 0.5f}, {0, 0}, {10, 10});
   Transform* t = &tip->transform();
@@ -159,12 +159,11 @@ GameObject* MakeArrowIndicator(Engine& e, Transform* parent, bool renovation) {
   GameObject* pivot = e.CreateObject("Arrow", &go->transform());
   GameObject* mesh = e.CreateObject("Mesh", &pivot->transform());
   // Ahead of the actor's feet, flat on the ground, pointing away from it.
-  mesh->transform().setLocalPosition({0, 0.12f, 2.1f});
-  mesh->transform().setLocalEulerAngles({0, 180, 0});
+  mesh->transform().setLocalPosition({0, 0.12f, 2.4f});
   auto* sprite = mesh->AddComponent<SpriteRenderer>();
   sprite->shape = SpriteShape::Arrow;
   sprite->facing = SpriteRenderer::Facing::Ground;
-  sprite->size = {1.5f, 1.9f};
+  sprite->size = {2.f, 2.5f};
   sprite->color = renovation ? Color::Hex(0x45e07aff) : Color::Hex(0xff4030ff);
   sprite->intensity = 1.25f;
   sprite->sortingOrder = 5;

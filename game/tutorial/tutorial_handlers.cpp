@@ -3,6 +3,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/save_book.h"
 #include "game/player/joystick.h"
+#include "game/ui/panel_stack.h"
 #include "game/vehicles/scrape_car_rv.h"
 
 namespace junk {
@@ -48,6 +49,11 @@ void HandTutorial::MoveNext() {
 void HandTutorial::Update() {
   // The first touch of the joystick: the player has found it, the hand goes.
   if (touched_) return;
+  // A panel in front (the consent question) has the player's attention first.
+  if (auto* canvas = GetComponent<Canvas>()) {
+    const bool free = engine().Get<PanelStack>().Top() == nullptr;
+    if (canvas->enabled() != free) canvas->setEnabled(free);
+  }
   Joystick_02* stick = engine().FindSingle<Joystick_02>();
   if (!stick) stick = engine().FindObjectOfType<Joystick_02>(true);
   if (!stick || !stick->pressed()) return;
