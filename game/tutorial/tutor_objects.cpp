@@ -182,7 +182,9 @@ void OffPlayerInputTutorObject::Proceed(TutorialStep& s) {
 }
 
 void OffPlayerInputTutorObject::OnDestroy() {
-  if (frozen_) engine().Get<ActorControl>().SetActorMove(true);
+  // Find, not Get: nothing is created while the engine tears down.
+  if (frozen_)
+    if (ActorControl* actors = engine().Find<ActorControl>()) actors->SetActorMove(true);
 }
 
 void SellFragsTutorObject::Proceed(TutorialStep& s) {

@@ -5,8 +5,10 @@
 
 #include "game/core/actor_control.h"
 #include "game/core/assets.h"
+#include "game/core/pointer_arrows.h"
 #include "game/core/run_stats.h"
 #include "game/core/save_book.h"
+#include "game/prefabs/tutorial_prefabs.h"
 #include "game/storage/trunk.h"
 #include "game/tutorial/tutor_objects.h"
 #include "game/tutorial/tutorial_handlers.h"
@@ -167,6 +169,26 @@ TEST_F(TutorObjectTest, SellFragsCompletesOnTheCountedDrop) {
     trunk->DropAnimFinished(trunk);
     EXPECT_EQ(completions, drop >= 3 ? 1 : 0) << "drop " << drop;
   }
+}
+
+TEST_F(TutorObjectTest, AnArrowStepKeepsItsArrowThroughTheTrunksDropsUntilItIsOver) {
+  Trunk* trunk = Make("Trunk")->AddComponent<Trunk>();
+  prefabs::MakeArrowIndicator(E(), nullptr, false);
+  Frames(1);
+  PointerArrow* arrow = E().Get<PointerArrows>().main;
+  ASSERT_NE(arrow, nullptr);
+  GameObject* merchant = Make("Merchant");
+  merchant->transform().setPosition({0, 0, 20});
+  auto* show = InStep<ArrowTutorObject>(false);
+  show->obj = merchant;
+  step->Activate();
+  ASSERT_TRUE(arrow->Goal().has_value());
+  trunk->DropAnimStarted(0);
+  EXPECT_TRUE(arrow->Goal().has_value()) << "the step's arrow stays while the trunk drops";
+  step->Complete();
+  E().Get<PointerArrows>().ArrowShow(&merchant->transform());
+  trunk->DropAnimStarted(0);
+  EXPECT_FALSE(arrow->Goal().has_value()) << "after the step the trunk's drops switch the arrow off again";
 }
 
 TEST_F(TutorObjectTest, ActiveOnlyObjectsSwitchedOffDoNothing) {
