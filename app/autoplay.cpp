@@ -426,7 +426,7 @@ void AutoplayBot::BeginFrame() {
   if (!goal_.Valid()) {
     // Nothing left to scrape or pick up: what the trunk holds still has to be sold.
     if (merchant && storage && storage->AmountCargo() > 0) setMode(Mode::Sell);
-    // Nothing in sight: the tutorial's arrow knows where to go.
+    // Nothing in sight: the arrow over the actor says where to go next (the tutorial's goals).
     if (PointerArrow* arrow = engine().Get<PointerArrows>().main)
       if (const std::optional<Vec3> where = arrow->Goal(); where && FlatDistance(pos, *where) > 3.f) {
         activity_ = "following the arrow";
