@@ -10,6 +10,7 @@
 #include "game/core/assets.h"
 #include "game/coordinator/game_manager.h"
 #include "game/core/layers.h"
+#include "game/core/pointer_arrows.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/economy/merchant.h"
@@ -442,6 +443,13 @@ void AutoplayBot::BeginFrame() {
   if (!goal_.Valid()) {
     // Nothing left to scrape or pick up: what the trunk holds still has to be sold.
     if (merchant && storage && storage->AmountCargo() > 0) setMode(Mode::Sell);
+    // Nothing in sight: the arrow over the actor says where to go next (the tutorial's goals).
+    if (PointerArrow* arrow = engine().Get<PointerArrows>().main)
+      if (const std::optional<Vec3> where = arrow->Goal(); where && FlatDistance(pos, *where) > 3.f) {
+        activity_ = "following the arrow";
+        WalkTo(pos, *where);
+        return;
+      }
     Release();
     return;
   }

@@ -288,6 +288,7 @@ bool Session::WriteReport() const {
       // The magnet booster and the frags the collectors gathered.
       {"magnet_uses", s ? s->magnetUses : 0},
       {"frags_collected_by_collectors", s ? s->fragsCollectedByCollectors : 0},
+      {"tutorial_steps_done", s ? s->tutorialStepsDone : 0},
       {"upgrades_bought", s ? s->upgradesBought : 0},
       {"sounds_played", s ? s->soundsPlayed : 0},
       {"haptic_impacts", s ? s->hapticImpacts : 0},

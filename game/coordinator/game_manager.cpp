@@ -106,7 +106,7 @@ void GameManager::Start() {
   conns_ += f.FragBoxesToOpen.Subscribe([this] { OpenAllFragBoxes(); });
   ActorControl& a = actors();
   conns_ += a.ActorChanged.Subscribe([](IGameActor* actor) {
-    // The pointer arrows would take the actor as their origin here; they are not built yet.
+    // The pointer arrows follow the actor themselves (ArrowIndicator).
     if (CameraController* cam = CameraController::Instance()) cam->SetTarget(actor->CameraTarget());
   });
   conns_ += a.AssistCarWanted.Subscribe([this] { ScrapeCareArrive(); });
@@ -312,6 +312,11 @@ void GameManager::OnLevelSceneLoaded() {
 
   merchant = engine().FindObjectOfType<Merchant>(true);
   if (Merchant* m = merchant.Get()) m->SetCoeffPrice(priceCoeff);
+  // What the arrows' entry points name in this level.
+  PointerArrows& arrows = engine().Get<PointerArrows>();
+  arrows.sellPos = merchant ? &merchant->gameObject() : nullptr;
+  if (!startRenovationZone) startRenovationZone = engine().Find("RenovationStartZone");
+  arrows.startRenovationZone = startRenovationZone;
 
   truck = engine().FindObjectOfType<Truck>(true);
   if (Truck* t = truck.Get()) {

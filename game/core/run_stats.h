@@ -26,6 +26,8 @@ struct RunStats : EngineSystem {
   /// Times the magnet booster was used, and frags that the magnet and the left-frags pile gathered.
   long long magnetUses = 0;
   long long fragsCollectedByCollectors = 0;
+  /// Tutorial steps completed in this run.
+  long long tutorialStepsDone = 0;
 };
 
 }  // namespace junk

@@ -30,6 +30,7 @@
 #include "game/player/camera_controller.h"
 #include "game/prefabs/cart_prefabs.h"
 #include "game/prefabs/collector_prefabs.h"
+#include "game/prefabs/tutorial_prefabs.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/prefabs/vehicle_prefabs.h"
 #include "game/scraping/scrape_frag_manager.h"
@@ -620,6 +621,7 @@ void RegisterLevelPrefabs(Engine& e) {
   RegisterCartPrefabs(e);
   RegisterVehiclePrefabs(e);
   RegisterCollectorPrefabs(e);
+  RegisterTutorialPrefabs(e);
 }
 
 }  // namespace junk::prefabs

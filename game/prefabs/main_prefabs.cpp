@@ -27,6 +27,8 @@
 #include "game/services/ads.h"
 #include "game/ui/ui.h"
 #include "game/storage/trunk.h"
+#include "game/prefabs/tutorial_prefabs.h"
+#include "game/tutorial/arrow_indicator.h"
 
 namespace junk::prefabs {
 
@@ -276,6 +278,8 @@ GameObject* GameRoot(Engine& e, Transform* parent, const json& p) {
   gm->playerData = &GameAssets::Get().playerData;
   gm->Full = full;
   gm->notEnoughtPower = power;
+  gm->arrowIndicator = MakeArrowIndicator(e, &root->transform(), false)->GetComponent<ArrowIndicator>();
+  gm->arrowIndicator_Renovation = MakeArrowIndicator(e, &root->transform(), true)->GetComponent<ArrowIndicator>();
   GameAssets& a = GameAssets::Get();
   gm->upgrades = {Ref<UpgradeItem>(a.scrapeUpgrade.get()), Ref<UpgradeItem>(a.trunkUpgrade.get()),
                   Ref<UpgradeItem>(a.scaleUpgrade.get())};

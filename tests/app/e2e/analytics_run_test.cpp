@@ -92,6 +92,11 @@ TEST_F(AnalyticsRun, WithConsentEachLevelReportsItsStartEndAndPlayTimeInOrder) {
   const std::vector<std::string> expected = {
       "event_analytics Lvl_progression Lvl_start=1",
       "game_analytics Lvl_1 progression=Start",
+      // The first level's tutorial reports its first-time moments as they come.
+      "game_analytics Tutorial_fixed:First_scrape",
+      "game_analytics Tutorial_fixed:First_sell",
+      "game_analytics Tutorial_fixed:First_money",
+      "game_analytics Tutorial_fixed:First_upgrade",
       "game_analytics Lvl_playtime:Lvl_1:Scrape",
       "event_analytics Lvl_playtime",  // its parameter: the minutes as text, checked below
       "event_analytics Lvl_progression Lvl_complete=1",
