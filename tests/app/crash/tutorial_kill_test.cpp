@@ -52,13 +52,13 @@ bool InLevel1(Session& s) {
   _exit(5);
 }
 
-struct KillCase {
+struct TutorialKillCase {
   const char* name;
   int step;
   float after;
 };
 
-class TutorialKill : public testing::TestWithParam<KillCase> {
+class TutorialKill : public testing::TestWithParam<TutorialKillCase> {
  protected:
   void SetUp() override {
     dir = testing::TempDir() + "junk_tutorial_kill_" + std::to_string(getpid()) + "_" + GetParam().name;
@@ -70,7 +70,7 @@ class TutorialKill : public testing::TestWithParam<KillCase> {
 };
 
 TEST_P(TutorialKill, TheTutorialGoesOnAtItsStepWithThePlayerFreeAndTheArrowOnSomething) {
-  const KillCase& k = GetParam();
+  const TutorialKillCase& k = GetParam();
   std::fflush(nullptr);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -97,7 +97,7 @@ TEST_P(TutorialKill, TheTutorialGoesOnAtItsStepWithThePlayerFreeAndTheArrowOnSom
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, TutorialKill,
-                         testing::Values(KillCase{"selling", 1, 0.5f}, KillCase{"upgrading", 3, 0.2f}),
+                         testing::Values(TutorialKillCase{"selling", 1, 0.5f}, TutorialKillCase{"upgrading", 3, 0.2f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TutorialReplay, AFinishedTutorialStaysFinishedWhenTheFirstLevelIsPlayedAgain) {
