@@ -26,6 +26,9 @@ struct RunStats : EngineSystem {
   /// Times the magnet booster was used, and frags that the magnet and the left-frags pile gathered.
   long long magnetUses = 0;
   long long fragsCollectedByCollectors = 0;
+  /// Renovation tiles laid on their slots, and renovation stages played to their end.
+  long long renovationTilesLaid = 0;
+  long long renovationsFinished = 0;
 };
 
 }  // namespace junk
