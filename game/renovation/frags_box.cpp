@@ -245,6 +245,15 @@ Routine FragsBox::GiveFrags(int count) {
     if (FragBoxModel* m = boxModel.Get()) m->Play("Idle");
   int step = 0;
   while (tr) {
+    if (dropRenovFragCount == tr->AmountCargo() && !isEmptyBox) {
+      // The trunk filled up with the box's very last tiles: the box is empty as well, or it
+      // would stay open with nothing left to give and never finish.
+      WriteTrunkLoad();
+      NoFrags();
+      StopSelectAnim();
+      if (mgr && mgr->giveFrags.Get() == this) mgr->giveFrags.Reset();
+      co_return;
+    }
     if (amountCargo >= takeCount) {
       if (TrunkBelongsHere())
         for (Ref<RenovationFragManager>& g : fragPointManager)

@@ -226,11 +226,8 @@ void RenovationManager::OnFragRenovation(const Vec3& pos) {
 
 Routine RenovationManager::SpownGem(Vec3 pos) {
   co_await wait(0.5f);
-  if (GameObject* tmpl = gemTemplate.Get()) {
+  if (GameObject* tmpl = gemTemplate.Get())
     if (GameObject* g = engine().Instantiate(*tmpl, pos, QuatIdentity())) g->SetActive(true);
-  } else {
-    engine().Instantiate("Gem", pos, QuatIdentity());
-  }
 }
 
 // The nearest-box pointer ------------------------------------------------------------------------------------
