@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "game/carts/cart.h"
@@ -26,6 +27,9 @@
 #include "game/ui/panel_kit.h"
 #include "game/ui/ui.h"
 #include "game/player/player.h"
+#include "game/renovation/frags_box.h"
+#include "game/renovation/renovation_manager.h"
+#include "game/storage/trunk.h"
 #include "game/vehicles/scrape_car_rv.h"
 
 namespace junk::app {
@@ -287,6 +291,11 @@ void AutoplayBot::BeginFrame() {
     Tap(button, engine().clock().unscaledTime);
     return;
   }
+  if (Vec2 button; FreeMaterialButton(button)) {
+    activity_ = "choosing the material";
+    Tap(button, engine().clock().unscaledTime);
+    return;
+  }
   if (Vec2 button; MagnetButton(button, engine().clock().unscaledTime)) {
     activity_ = "taking the magnet";
     Tap(button, engine().clock().unscaledTime);
@@ -323,6 +332,8 @@ void AutoplayBot::BeginFrame() {
       WalkTo(pos, station->takeCarZone->transform().position());
       return;
     }
+
+  if (Renovate(pos, now)) return;
 
   switch (mode_) {
     case Mode::Scrape: {
@@ -490,6 +501,125 @@ void AutoplayBot::BeginFrame() {
     closeSince_ = -1;
   }
   WalkTo(pos, goal_->transform().position());
+}
+
+bool AutoplayBot::FreeMaterialButton(Vec2& where) const {
+  UI* ui = UI::Instance();
+  GameObject* panel = ui ? ui->uiChooseMaterial.Get() : nullptr;
+  if (!panel || !panel->activeInHierarchy()) return false;
+  // The free choice is the panel's first button (the premium one asks for a video).
+  for (Button* b : panel->GetComponentsInChildren<Button>())
+    if (panel_kit::Tappable(b)) {
+      where = panel_kit::ScreenCenter(b);
+      return true;
+    }
+  return false;
+}
+
+bool AutoplayBot::Renovate(const Vec3& pos, double now) {
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return false;
+  RenovationManager* rm = gm->renovationManager.Get();
+  Trunk* trunk = gm->GetPlayer() ? gm->GetPlayer()->trunk.Get() : nullptr;
+  if (!rm || !trunk) return false;
+  const LevelStage stage = gm->GetLevelStage();
+  if (stage == LevelStage::Scrape) {
+    // The car has shown its start zone: step in.
+    RenovationStarter* starter = gm->renovationStarter.Get();
+    if (!starter || !starter->ZoneShown()) return false;
+    activity_ = "starting the renovation";
+    WalkTo(pos, starter->startRenovationTrigger->transform().position());
+    return true;
+  }
+  if (stage != LevelStage::Renovation || !rm->gameObject().activeInHierarchy() || rm->Ending()) return false;
+  Truck* truck = engine().FindSingle<Truck>();
+  if (truck && truck->nextLevelZone && truck->nextLevelZone->activeInHierarchy()) return false;
+
+  if (trunk->AmountCargo() > 0) {
+    if (trunk->IsBusy() || rm->giveFrags) {
+      activity_ = "taking tiles";
+      Release();
+      return true;
+    }
+    // The nearest empty slot of the box the load came from; the trunk trails the player, so
+    // the bot walks on past the slot until the trunk has crossed it.
+    std::erase_if(slotsSkipped_, [now](auto& e) { return !e.first || e.second < now; });
+    Frag* slot = slotGoal_ ? slotGoal_->GetComponent<Frag>() : nullptr;
+    if (slot && slot->inPlace) slot = nullptr;
+    if (slot && now - slotSince_ > 6) {
+      slotsSkipped_.emplace_back(slotGoal_, now + 20);
+      slot = nullptr;
+    }
+    if (!slot) {
+      float best = std::numeric_limits<float>::max();
+      for (const Ref<FragsBox>& b : rm->fragsBoxes) {
+        if (!b || b->GetIndex() != trunk->indexPlacing) continue;
+        for (const Ref<RenovationFragManager>& g : b->fragPointManager) {
+          if (!g) continue;
+          for (Frag* f : g->Slots()) {
+            if (f->inPlace) continue;
+            bool skipped = false;
+            for (auto& [r, until] : slotsSkipped_) skipped |= r.Get() == &f->gameObject();
+            if (skipped) continue;
+            const float d = FlatDistance(f->transform().position(), pos);
+            if (d < best) {
+              best = d;
+              slot = f;
+            }
+          }
+        }
+      }
+      slotGoal_ = slot ? &slot->gameObject() : nullptr;
+      slotSince_ = now;
+      if (slot) {
+        Vec3 dir = slot->transform().position() - pos;
+        dir.y = 0;
+        const float len = glm::length(dir);
+        slotPast_ = slot->transform().position() + (len > 0.01f ? dir / len : Vec3(1, 0, 0)) * 2.2f;
+      }
+    }
+    if (slot) {
+      activity_ = "laying tiles";
+      if (FlatDistance(pos, slotPast_) < 0.6f) {
+        // Past it and still empty: come at it again from here.
+        slotGoal_.Reset();
+        return true;
+      }
+      WalkTo(pos, slotPast_);
+      return true;
+    }
+    // No slot wants what the trunk holds: into the trash can with it.
+    if (GameObject* can = rm->trachCan.Get(); can && can->activeInHierarchy()) {
+      activity_ = "emptying the trunk";
+      if (!StepOutIfStuck(pos, can->transform().position(), true, now)) WalkTo(pos, can->transform().position());
+      return true;
+    }
+    return false;
+  }
+
+  // An empty trunk: the nearest box that still gives, stand in it and let go of the stick.
+  FragsBox* near = nullptr;
+  float best = std::numeric_limits<float>::max();
+  for (const Ref<FragsBox>& b : rm->fragsBoxes) {
+    if (!b || b->isEmptyBox || b->Finished() || !b->gameObject().activeInHierarchy()) continue;
+    const float d = FlatDistance(b->transform().position(), pos);
+    if (d < best) {
+      best = d;
+      near = b.Get();
+    }
+  }
+  if (!near) {
+    activity_ = "waiting for the renovation's end";
+    Release();
+    return true;
+  }
+  activity_ = "walking to a frag box";
+  if (best < 0.8f) {
+    if (!StepOutIfStuck(pos, near->transform().position(), !rm->giveFrags, now)) Release();
+    return true;
+  }
+  WalkTo(pos, near->transform().position());
+  return true;
 }
 
 void AutoplayBot::Steer(const Vec3& worldDir) {

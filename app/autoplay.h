@@ -53,8 +53,18 @@ class AutoplayBot : public EngineSystem {
   /// merchant (they are picked up on a walk there); null when walking to the merchant pays.
   Cart* CartWorthUsing(const Vec3& from, const Merchant& merchant) const;
   bool Ignored(const GameObject* g) const;
+  /// The renovation stage: into the start zone, the free material, tiles from the boxes to
+  /// their slots, a load no slot wants into the trash can. True when it steered this frame.
+  bool Renovate(const Vec3& pos, double now);
+  /// The material panel is up: where its free choice is.
+  bool FreeMaterialButton(Vec2& where) const;
 
   bool down_ = false;
+  // The renovation slot being walked over, and the point past it the trunk crosses it at.
+  Ref<GameObject> slotGoal_;
+  Vec3 slotPast_{0, 0, 0};
+  double slotSince_ = 0;
+  std::vector<std::pair<Ref<GameObject>, double>> slotsSkipped_;
   int framesDown_ = 0;
   Vec2 anchor_{0, 0};
   Ref<GameObject> goal_;

@@ -294,6 +294,8 @@ bool Session::WriteReport() const {
       {"haptic_impacts", s ? s->hapticImpacts : 0},
       {"cart_trips", s ? s->cartTrips : 0},
       {"assist_car_rides", s ? s->assistCarRides : 0},
+      {"renovation_tiles_laid", s ? s->renovationTilesLaid : 0},
+      {"renovations_finished", s ? s->renovationsFinished : 0},
       {"seed", opts_.seed},
       // Which content the run read: the installed tree's, the source tree's or --content-dir.
       {"content_dir", opts_.contentDir},

@@ -86,7 +86,11 @@ std::string CheckContentScene(Scene& scene) {
     std::vector<std::string> lacks;
     if (CountIn<Merchant>(scene) == 0) lacks.push_back("no merchant");
     if (CountIn<Truck>(scene) == 0) lacks.push_back("no truck");
-    if (CountIn<Frag>(scene) == 0) lacks.push_back("no frags");
+    // Renovation slots are frags too, but not ones to scrape.
+    int frags = 0;
+    for (GameObject* root : scene.GetRootGameObjects())
+      for (Frag* f : root->GetComponentsInChildren<Frag>(false)) frags += f->renovFragManag ? 0 : 1;
+    if (frags == 0) lacks.push_back("no frags");
     return lacks.empty() ? "" : "not a playable level: it has " + Listing(lacks);
   }
   if (name == LevelLoader::RoadMapSceneName && CountIn<RM_Manager>(scene) == 0)

@@ -15,6 +15,8 @@
 #include "game/levels/truck.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player.h"
+#include "game/renovation/renovation_car.h"
+#include "game/renovation/renovation_manager.h"
 #include "game/scraping/scrape.h"
 #include "game/services/ads.h"
 #include "game/services/haptic.h"
@@ -70,6 +72,8 @@ void GameManager::Start() {
     conns_ += ui->BehindPanelDeclined.Subscribe([this](bool last) {
       if (last) GoNextLevel();
     });
+    // Until the material panel is in the HUD, its opening takes the free material at once.
+    conns_ += ui->FreeMaterialWanted.Subscribe([this] { GetFreeMaterial(); });
     conns_ += ui->CameraShakeWanted.Subscribe([] {
       if (CameraController* cam = CameraController::Instance()) cam->Shake();
     });
@@ -292,8 +296,16 @@ void GameManager::OnLevelSceneLoaded() {
   }
   SetActorMove(true);
 
-  // The renovation manager and its start zone are found here once they are built.
   collectorLeftFrags = engine().FindObjectOfType<CollectorLeftFrags>(true);
+  renovationConns_.Clear();
+  renovationStarting_ = false;
+  renovationManager = engine().FindObjectOfType<RenovationManager>(true);
+  renovationStarter = engine().FindObjectOfType<RenovationStarter>(true);
+  startRenovationZone = renovationStarter ? renovationStarter->startRenovationTrigger : Ref<GameObject>();
+  if (RenovationManager* rm = renovationManager.Get()) {
+    renovationConns_ += rm->OpeningWanted.Subscribe([this] { ShowOpenRenovationCar(); });
+    renovationConns_ += rm->EndStarted.Subscribe([this] { TakeAllGems(); });
+  }
 
   stationConns_.Clear();
   miniCartBack_.Disconnect();
@@ -467,21 +479,52 @@ void GameManager::ShowOpenRenovationCar() { StartRoutine(ShowOpenRenovationCarRo
 Routine GameManager::ShowOpenRenovationCarRoutine() {
   SetActorMove(false);
   co_await wait(3.5f);
-  // The renovation starter takes over here once renovation is built.
+  if (RenovationStarter* starter = renovationStarter.Get()) {
+    starter->ShowStartRenovation();
+  } else {
+    // A level scene without a renovation area: the exit is the way on.
+    SetActorMove(true);
+    OpenNextLevel();
+  }
 }
 
 void GameManager::GetFreeMaterial() { StartRoutine(StartRenovation(0)); }
 
 void GameManager::GetPremiumMaterialRV() { StartRoutine(StartRenovation(1)); }
 
+// The renovation start, from the material choice to the player walking to the first box:
+//
+//   0 s     play timers, the assist car goes, RenovationStarted, stage and material saved,
+//           the chosen box leaves the car, the player's tool away, what he carried paid out
+//   1 s     the manager is shown (boxes still hidden)
+//           frags left: the pile gathers them, 2 s later the car leaves, truck and merchant go,
+//           2.2 s more; none left: the truck goes, 0.7 s, the car leaves, 0.5 s
+//   then    the building show (2.5 s) where the level has one, the boxes one by one (3 s)
+//   then    the pointer at the nearest box, the player walks again; 0.5 s later the HUD is back
 Routine GameManager::StartRenovation(int materialIndex) {
+  // The choice is made once: a second answer (the panel and a video both calling) starts nothing.
+  if (renovationStarting_ || GetLevelStage() != LevelStage::Scrape) co_return;
+  renovationStarting_ = true;
   LevelFlow& f = flow();
   Analytics& analytics = engine().Get<Analytics>();
   analytics.EndPlayTimer(f.Level(), LevelStage::Scrape);
   analytics.StartPlayTimer(LevelStage::Renovation);
+  // The assist car and its station leave with the scrape stage.
+  stationConns_.Clear();
+  miniCartBack_.Disconnect();
+  if (class ScrapeCar* car = ScrapeCar.Get()) engine().Destroy(&car->gameObject());
+  ScrapeCar = nullptr;
+  if (class ScrapeCarRV* st = ScrapeCarRV.Get()) engine().Destroy(&st->gameObject());
+  ScrapeCarRV = nullptr;
+
   f.RenovationStarted();
-  SetLevelStage(LevelStage::Renovation);
-  keys::RenovationMaterial.Set(materialIndex);
+  // The stage and the material in one commit: a restart finds both or neither.
+  saveBook().Commit([&] {
+    SetLevelStage(LevelStage::Renovation);
+    keys::RenovationMaterial.Set(materialIndex);
+  });
+  Ref<RenovationStarter> starter = renovationStarter;
+  if (RenovationStarter* s = starter.Get()) s->DisableBox(materialIndex);
   if (Player* p = player.Get()) p->SetRenovation(true);
 
   // What the player still has is paid out: the frags in the bag and the coins on the ground.
@@ -493,39 +536,64 @@ Routine GameManager::StartRenovation(int materialIndex) {
     UpdateMoney(inBag + onGround, true);
   }
   if (FragStorage* storage = GetActorStorage()) storage->RemoveItems();
-  // What is left in the yard goes onto the left-frags pile, priced for the behind panel.
-  if (CollectorLeftFrags* pile = collectorLeftFrags.Get()) {
-    pile->StartCollect();
-    CalculateAllFragsMoneyPrice();
-  }
   co_await wait(1.f);
 
+  RenovationManager* rm = renovationManager.Get();
+  if (rm) rm->ActivateRenovationManager();
   if (f.fragsRemainingCount <= 0) {
     if (Truck* t = truck.Get()) t->Hid(false);
     co_await wait(0.7f);
     f.RenovationCarStartMoving();
     if (Merchant* m = merchant.Get()) m->Hid();
     co_await wait(0.5f);
+    if (RenovationStarter* s = starter.Get()) s->DisableCar();
   } else {
+    // What is left in the yard goes onto the left-frags pile, priced for the behind panel.
+    if (rm) {
+      rm->StartCollect();
+    } else if (CollectorLeftFrags* pile = collectorLeftFrags.Get()) {
+      pile->StartCollect();
+    }
+    CalculateAllFragsMoneyPrice();
     co_await wait(2.f);
     f.RenovationCarStartMoving();
     if (Truck* t = truck.Get()) t->Hid(false);
     if (Merchant* m = merchant.Get()) m->Hid();
+    if (RenovationStarter* s = starter.Get()) s->gameObject().SetActive(false);
     co_await wait(2.2f);
   }
-  // The construction set, the frag boxes and their arrow come in here once renovation is built.
+  rm = renovationManager.Get();
+  if (ConstructionEnvironment* env = engine().FindObjectOfType<ConstructionEnvironment>()) {
+    env->Activate();
+    co_await wait(2.5f);
+  }
+  if (rm) rm->ActivateFragBox(materialIndex);
+  co_await wait(3.f);
+  rm = renovationManager.Get();
+  if (rm) rm->GetNearBox();
+  ArrowIndicatorShowNearFragBox();
   SetActorMove(true);
   co_await wait(0.5f);
   if (UI* ui = UI::Instance()) ui->ShowAll();
 }
 
 void GameManager::OpenAllFragBoxes() {
-  // The frag boxes belong to renovation, which is not built yet.
+  if (RenovationManager* rm = renovationManager.Get()) rm->OpenAllBoxes();
 }
 
 void GameManager::GoNextStage() {
   Haptic::ButtonHaptic();
-  // Without a renovation manager the scrape stage is the one to finish.
+  RenovationManager* rm = renovationManager.Get();
+  if (rm && rm->gameObject().activeInHierarchy()) {
+    for (const Ref<GameObject>& d : rm->newDecors)
+      if (d && d->activeInHierarchy()) {
+        OpenNextLevel();
+        return;
+      }
+    rm->_StartDecoration();
+    return;
+  }
+  // Without a renovation under way the scrape stage is the one to finish.
   flow().OnEnoughtFragScrap();
 }
 
@@ -697,6 +765,16 @@ void GameManager::LoadRenovation() {
   if (Merchant* m = FindMerchant()) m->gameObject().SetActive(false);
   // The truck stands out of the way for the later stages, with no drive to watch.
   if (Truck* t = truck.Get()) t->Hid(true);
+  // The assist car's station went with the scrape stage.
+  stationConns_.Clear();
+  if (class ScrapeCarRV* st = ScrapeCarRV.Get()) engine().Destroy(&st->gameObject());
+  ScrapeCarRV = nullptr;
+  if (RenovationStarter* s = renovationStarter.Get()) s->gameObject().SetActive(false);
+  if (RenovationManager* rm = renovationManager.Get()) {
+    rm->Load();
+    rm->GetNearBox();
+  }
+  if (UI* ui = UI::Instance()) ui->UpdateStageIcon(1);
 }
 
 }  // namespace junk

@@ -35,6 +35,7 @@ class Joystick_02;
 class Merchant;
 class Player;
 class RenovationManager;
+class RenovationStarter;
 class ScrapeCar;
 class ScrapeCarRV;
 class Truck;
@@ -69,6 +70,8 @@ class GameManager : public Component {
   Ref<Merchant> merchant;
   Ref<Truck> truck;
   Ref<RenovationManager> renovationManager;
+  /// The opening show of the level's renovation (the car and the start zone).
+  Ref<RenovationStarter> renovationStarter;
   Ref<CollectorLeftFrags> collectorLeftFrags;
 
   // Runtime ----------------------------------------------------------------------------------
@@ -227,6 +230,8 @@ class GameManager : public Component {
   bool cameFromRoadMap_ = false;  // the level being set up was loaded by the loader
   bool leavingLevel_ = false;     // Go_NextLevel has begun for this level
   ConnectionBag stationConns_;    // the current level's assist-car station
+  ConnectionBag renovationConns_;  // the current level's renovation manager
+  bool renovationStarting_ = false;  // StartRenovation has begun for this level
   ScopedConnection miniCartBack_;  // shows the mini cart again when the ride ends
   ConnectionBag conns_;
 };

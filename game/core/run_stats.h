@@ -28,6 +28,9 @@ struct RunStats : EngineSystem {
   long long fragsCollectedByCollectors = 0;
   /// Tutorial steps completed in this run.
   long long tutorialStepsDone = 0;
+  /// Renovation tiles laid on their slots, and renovation stages played to their end.
+  long long renovationTilesLaid = 0;
+  long long renovationsFinished = 0;
 };
 
 }  // namespace junk

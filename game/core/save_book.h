@@ -79,7 +79,8 @@ enum class SavedType { Int, Float, String, Flag };
   X(SkinData, int, "Skin.Data_", 0, "Skin unlocked when above 0")                              \
   X(SkinSkipCount, int, "Skin.SkipCount.", 0, "Times the skin's unlock was skipped")           \
   X(TutorialIsFinised, int, "TutorialIsFinised.", 0, "That tutorial is finished (flag)")       \
-  X(TutorialStepIndex, int, "TutorialStep.", 0, "Step an unfinished tutorial resumes at")
+  X(TutorialStepIndex, int, "TutorialStep.", 0, "Step an unfinished tutorial resumes at")     \
+  X(TileInPlace, int, "", 0, "A renovation tile is in place: the key is its slot's id as decimal text (1)")
 
 namespace saved_detail {
 inline void Write(const std::string& k, int v) { Prefs::SetInt(k, v); }

@@ -30,6 +30,7 @@
 #include "game/player/camera_controller.h"
 #include "game/prefabs/cart_prefabs.h"
 #include "game/prefabs/collector_prefabs.h"
+#include "game/prefabs/renovation_prefabs.h"
 #include "game/prefabs/tutorial_prefabs.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/prefabs/vehicle_prefabs.h"
@@ -577,7 +578,8 @@ void FragIds::OnLoaded(Scene& level) {
   auto number = [&] {
     for (GameObject* root : level.GetRootGameObjects())
       for (Frag* f : root->GetComponentsInChildren<Frag>(true)) {
-        if (!numbered.insert(f).second) continue;
+        // Renovation slots carry ids of their own (SlotIds), far from the frags'.
+        if (f->renovFragManag || !numbered.insert(f).second) continue;
         f->ID = Id(scene, ++place);
         overflow |= f->ID == 0;
         ids.insert(f->ID);
@@ -622,6 +624,7 @@ void RegisterLevelPrefabs(Engine& e) {
   RegisterVehiclePrefabs(e);
   RegisterCollectorPrefabs(e);
   RegisterTutorialPrefabs(e);
+  RegisterRenovationPrefabs(e);
 }
 
 }  // namespace junk::prefabs

@@ -181,8 +181,9 @@ void Frag::UseParticle() {
   if (FragSource* m = scrapeFragManag.Get()) {
     effect = m->Effect();
     offset = 0.2f;
+  } else if (TileSlotGroup* g = renovFragManag.Get()) {
+    effect = g->PlacingEffect();
   }
-  // Renovation tiles take their point group's effect once renovation groups exist.
   if (!effect) return;
   GameObject* fx = engine().Instantiate(*effect, transform().position() + Vec3(0, offset, 0), QuatIdentity());
   if (fx) engine().Destroy(fx, 3.f);

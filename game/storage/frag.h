@@ -12,7 +12,6 @@
 
 namespace junk {
 
-class RenovationFragManager;  // game/renovation/ (renovation tiles)
 class MeshRenderer;
 
 /// What a scraped frag of one junk car turns into (a setting of its scrape frag manager).
@@ -42,10 +41,25 @@ class FragSource : public Component {
   virtual float GetFragRandRot() const = 0;
 };
 
+class Frag;
+
+/// What the trunk asks of the group of tile slots a renovation slot belongs to (the renovation
+/// point group, in game/renovation/): which box's tiles it takes, the effect played where a
+/// tile lands, and the news that one of its slots was filled.
+class TileSlotGroup : public Component {
+ public:
+  /// The index of the frag box whose tiles fill these slots.
+  virtual int GetIndex() const = 0;
+  /// The placing effect of the chosen material (null for none).
+  virtual GameObject* PlacingEffect() const = 0;
+  /// `slot` was just filled; `tilesLeft` tiles are still in the trunk that filled it.
+  virtual void OnSlotFilled(Frag& slot, int tilesLeft) = 0;
+};
+
 class Frag : public Component {
  public:
-  /// The owning renovation point group (renovation tiles only; null for scrap).
-  Ref<RenovationFragManager> renovFragManag;
+  /// The owning renovation point group (renovation tiles and slots only; null for scrap).
+  Ref<TileSlotGroup> renovFragManag;
   /// Cached on creation: the frag's body, its own renderer (may be absent), its box collider.
   Ref<Rigidbody> myRigitbody;
   Ref<MeshRenderer> myRend;

@@ -1,10 +1,14 @@
 // The trunk's pick-ups, sends, capacity changes and renovation mode.
 #include "game/storage/trunk.h"
 
+#include <algorithm>
+
+#include "engine/gfx/mesh_renderer.h"
 #include "engine/physics/physics.h"
 #include "game/core/actor_control.h"
 #include "game/core/pointer_arrows.h"
 #include "game/core/layers.h"
+#include "game/services/haptic.h"
 #include "game/services/sound.h"
 #include "game/storage/frag.h"
 
@@ -146,8 +150,51 @@ void Trunk::StartRenovation(bool isStart) {
   if (upgrader) MaxCargo = upgrader->GetCurrentUpgradeData().maxCargo;
 }
 
-void Trunk::FragPlacing(Collider& /*other*/) {
-  // Laying tiles on their slots arrives with the renovation point groups.
+void Trunk::FragPlacing(Collider& other) {
+  if (IsBusy() || AmountCargo() == 0) return;
+  Frag* slot = other.GetComponent<Frag>();
+  auto* rend = other.GetComponent<MeshRenderer>();
+  if (!slot || !rend || slot->inPlace) return;
+  Transform* parent = slot->transform().parent();
+  TileSlotGroup* group = parent ? parent->gameObject().GetComponent<TileSlotGroup>() : nullptr;
+  if (!group || group->GetIndex() != indexPlacing) return;
+
+  // The slot's own tile takes the place of the carried one: it starts on top of the stack and
+  // flies down onto its slot.
+  slot->gameObject().setLayer(0);
+  const Vec3 p = slot->transform().position();
+  rend->setEnabled(true);
+  slot->inPlace = true;
+  other.setEnabled(false);  // filled for good: no more contacts to sort out
+  if (Transform* c = Container())
+    slot->transform().setPosition(c->position() + Vec3(0, static_cast<float>(AmountCargo()) * 0.04f, 0));
+  if (Frag* carried = PopFrag()) engine().Destroy(&carried->gameObject());
+  group->OnSlotFilled(*slot, AmountCargo());
+  OnFragRenovation(p);
+  if (AmountCargo() == 0) {
+    SetBusy(false);
+    DropAnimFinished(this);
+  }
+  slot->StartRoutine(PastFragInPoint(slot, p));
+}
+
+Routine Trunk::PastFragInPoint(Ref<Frag> frag, Vec3 point) {
+  if (!frag) co_return;
+  const Vec3 start = frag->transform().position();
+  const Vec3 control = (start + point) * 0.5f + Vec3(0, 10, 0);
+  float t = 0;
+  co_await endOfFrame();
+  while (frag && t < 1) {
+    const float u = std::clamp(t, 0.f, 1.f);
+    const Vec3 a = glm::mix(start, control, u), b = glm::mix(control, point, u);
+    frag->transform().setPosition(glm::mix(a, b, u));
+    t += 2.f * Time::deltaTime();
+    co_await endOfFrame();
+  }
+  if (!frag) co_return;
+  frag->transform().setPosition(point);
+  frag->UseParticle();
+  Haptic::HapticWithInterval(HapticFeedback::Light, 0.1f);
 }
 
 bool Trunk::TryTakeDecorBox(Frag* item) {

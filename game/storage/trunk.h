@@ -81,7 +81,10 @@ class Trunk : public AnimatedFragStorage {
 
  private:
   void OnEachDropAnimEnded(Frag* frag);
+  /// A renovation slot touched the trunk: the top tile is laid on it.
   void FragPlacing(Collider& other);
+  /// Flies a laid slot's tile from the stack onto its slot in half a second.
+  static Routine PastFragInPoint(Ref<Frag> frag, Vec3 point);
   Routine DropDecor(Vec3 movePos, bool isPlaysing, std::function<void()> callback);
   void SetFullTrunkDel(bool on);
 

@@ -387,8 +387,9 @@ void UI::ShowAll() {
 void UI::ShowSelectMaterial() {
   HideAll();
   SetActive(ObjectOf(ProgressBar), false);
-  // The material choice panel's own behaviour arrives with the renovation stage.
-  SetActive(uiChooseMaterial.Get(), true);
+  // The material panel (with its free and premium buttons) is not in the HUD yet: the free
+  // material is taken at once.
+  if (FreeMaterialWanted.HasHandlers()) FreeMaterialWanted();
 }
 
 void UI::ShowEndPlaysing(int materialsIndex) {

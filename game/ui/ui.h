@@ -126,6 +126,9 @@ class UI : public Component {
   Event<bool> OnBalanceTap;
   /// The bankrupt stamp has landed: the coordinator shakes the camera.
   Event<> CameraShakeWanted;
+  /// The material choice was asked for while the HUD has no material panel to offer it: the
+  /// free material is taken.
+  Event<> FreeMaterialWanted;
 
   // Runtime ----------------------------------------------------------------------------------
   bool isShopOpen = false;

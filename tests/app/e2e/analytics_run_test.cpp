@@ -104,7 +104,9 @@ TEST_F(AnalyticsRun, WithConsentEachLevelReportsItsStartEndAndPlayTimeInOrder) {
       "game_analytics Lvl_1 progression=Complete",
       "event_analytics Lvl_progression Lvl_start=2",
       "game_analytics Lvl_2 progression=Start",
-      "game_analytics Lvl_playtime:Lvl_2:Scrape",
+      "game_analytics Lvl_playtime:Lvl_2:Scrape",  // the renovation begins
+      "event_analytics Lvl_playtime",
+      "game_analytics Lvl_playtime:Lvl_2:Renovation",  // its tiles are laid
       "event_analytics Lvl_playtime",
       "event_analytics Lvl_progression Lvl_complete=2",
       "event_analytics Lvl_completion_percentage",

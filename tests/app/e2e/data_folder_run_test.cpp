@@ -156,6 +156,7 @@ TEST_F(DataFolderRun, AFolderThatCanOnlyBeReadIsPlayedFromAndLeftAsItWas) {
     ASSERT_TRUE(s.Init(error)) << error;
     ASSERT_EQ(LoadedLevel(s), "Level_2");
     std::vector<Frag*> frags = s.engine().FindObjectsOfType<Frag>(true);
+    std::erase_if(frags, [](Frag* f) { return f->renovFragManag.Valid(); });  // the renovation's tile slots
     ASSERT_FALSE(frags.empty());
     sold = frags.front()->Id();
   }
