@@ -18,6 +18,7 @@
 #include <set>
 
 #include "app/session.h"
+#include "tests/app/crash/run_child.h"
 #include "tests/app/run_options.h"
 #include "engine/store/files.h"
 #include "game/carts/cart.h"
@@ -99,18 +100,6 @@ Cart* LoadedCart(Session& s) {
   for (auto& [id, n] : alive) out["alive"][std::to_string(id)] = n;
   if (!Files::WriteAtomic(outFile, out.dump())) _exit(4);
   _exit(0);
-}
-
-int RunChild(const std::function<void()>& body) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    body();
-    _exit(8);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return status;
 }
 
 TEST(CartCrash, AKillDuringACartTripNeitherLosesNorDoublesNorResellsAFrag) {

@@ -25,6 +25,7 @@
 #include "game/renovation/frags_box.h"
 #include "game/renovation/renovation_manager.h"
 #include "game/storage/trunk.h"
+#include "tests/app/crash/run_child.h"
 #include "tests/app/run_options.h"
 
 namespace junk::app {
@@ -136,18 +137,6 @@ bool Reached(Moment m) {
   if (!Files::WriteAtomic(before, Snapshot().dump())) _exit(4);
   raise(SIGKILL);
   _exit(8);
-}
-
-int RunChild(const std::function<void()>& body) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    body();
-    _exit(9);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return status;
 }
 
 json Read(const std::string& path) {

@@ -21,7 +21,6 @@ namespace junk::app {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr float kDt = 1.f / 60.f;
 
 TutorialController* Tutorial(Session& s, const char* saveName) {
   for (TutorialController* c : s.engine().FindObjectsOfType<TutorialController>(true))
