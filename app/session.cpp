@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include "app/autoplay.h"
+#include "app/wear_flag.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -185,6 +186,8 @@ void Session::Step(float dt) {
   auto t0 = std::chrono::steady_clock::now();
   engine_->Step(dt);
   auto t1 = std::chrono::steady_clock::now();
+  if (!dressed_ && !opts_.wear.empty()) dressed_ = DressPlayer(*engine_, opts_.wear);
+  if (opts_.carryTile) HoldTile(*engine_);
   frameCosts_.Add(std::chrono::duration<double, std::micro>(t1 - t0).count());
   ++frames_;
   if (const RunStats* s = engine_->Find<RunStats>()) {

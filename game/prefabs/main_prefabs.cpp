@@ -122,8 +122,10 @@ GameObject* PlayerPrefab(Engine& e, Transform* parent, const json& p) {
   GameObject* tool = e.CreateObject("Tool", rt);
   tool->transform().setLocalPosition({0, 1.f, 0.5f});
   GameObject* off = e.CreateObject("ToolOff", rt);
-  off->transform().setLocalPosition({0.25f, 1.3f, -0.35f});
-  off->transform().setLocalEulerAngles({-70, 0, 0});
+  // The moving part's pose when put away, in the tool's space (the tool sits at chest height in
+  // front): slung across the back, the blade over the right shoulder.
+  off->transform().setLocalPosition({0.1f, 0.3f, -0.8f});
+  off->transform().setLocalEulerAngles({-72, 0, 28});
   GameObject* templates = e.CreateObject("ToolTemplates", rt);
   templates->SetActive(false);
   auto* scrape = tool->AddComponent<Scrape>();

@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
+#include "engine/anim/pose.h"
 #include "game/player/body_looks.h"
+#include "game/player/human_ik.h"
 #include "game/player/player_body.h"
 #include "tests/game/player/player_fixture.h"
 
@@ -175,6 +177,41 @@ TEST_F(DressedPlayerTest, TheControllerHearsWhatTheHandsHold) {
     EXPECT_EQ(anim->GetBool("scraping"), c.scraping);
     EXPECT_EQ(anim->GetBool("carrying"), c.carrying);
   }
+}
+
+}  // namespace
+}  // namespace junk::test
+
+namespace junk::test {
+namespace {
+
+// HumanIK hands its targets to the controller's IK pass, and a posed body follows them.
+TEST_F(PlayerBodyTest, HumanIKPutsLimbsAndBodyOnItsTargets) {
+  auto* anim = body->gameObject().AddComponent<Animator>();
+  anim->AddState({"Idle", 1.f, true, "", {}});
+  GameObject* hand = Make("Hand");
+  GameObject* foot = Make("Foot");
+  GameObject* hips = Make("Hips");
+  hand->transform().setPosition({0.25f, 1.1f, 0.35f});
+  foot->transform().setPosition({-0.12f, 0.25f, 0.25f});
+  hips->transform().setPosition({0, 0.78f, 0.02f});
+  HumanIK* ik = nullptr;
+  E().Batch([&] {
+    ik = body->gameObject().AddComponent<HumanIK>();
+    ik->rightHendPoint = hand;
+    ik->leftFootPoint = foot;
+    ik->bodyPoint = hips;
+    body->gameObject().AddComponent<CharacterPose>();
+  });
+  Frames(2);
+  EXPECT_EQ(*anim->IKPosition(IKGoal::RightHand), hand->transform().position());
+  EXPECT_FALSE(anim->IKPosition(IKGoal::LeftHand));
+  EXPECT_NEAR(Distance(body->rig()[HumanJoint::HandR]->position(), hand->transform().position()), 0, 1e-3f);
+  EXPECT_NEAR(Distance(body->rig()[HumanJoint::FootL]->position(), foot->transform().position()), 0, 1e-3f);
+  EXPECT_NEAR(Distance(body->rig()[HumanJoint::Pelvis]->position(), hips->transform().position()), 0, 1e-4f);
+  ik->setEnabled(false);
+  Frames(1);
+  EXPECT_FALSE(anim->IKPosition(IKGoal::RightHand));
 }
 
 }  // namespace
