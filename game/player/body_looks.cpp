@@ -67,8 +67,9 @@ std::vector<BodyLook> MakeLooks() {
     auto& p = look("head.long_hair", H);
     const uint32_t hair = 0xd9a441ff;
     ShortHair(p, hair);
-    p.push_back(P(J::Head, M::Box, {0, 0.06f, -0.15f}, {0.42f, 0.42f, 0.14f}, hair));
-    p.push_back(Both(J::Head, M::Box, {-0.2f, 0.1f, -0.03f}, {0.07f, 0.32f, 0.2f}, hair));
+    p.push_back(P(J::Head, M::Capsule, {0, 0.08f, -0.13f}, {0.42f, 0.2f, 0.18f}, hair));
+    p.push_back(P(J::Head, M::Sphere, {0, -0.1f, -0.14f}, {0.3f, 0.18f, 0.14f}, hair));  // ends on the neck
+    p.push_back(Both(J::Head, M::Capsule, {-0.2f, 0.1f, -0.03f}, {0.08f, 0.15f, 0.18f}, hair));
     p.push_back(P(J::Head, M::Box, {0, 0.38f, 0.17f}, {0.34f, 0.07f, 0.1f}, hair, {20, 0, 0}));  // fringe
   }
   {
