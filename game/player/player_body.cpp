@@ -71,9 +71,10 @@ void PlayerBody::PutOn(SkinCategory category, std::string_view partId) {
   if (!look) return;
   if (!rig_.complete()) rig_ = HumanRig::Find(transform());
   const int c = static_cast<int>(category);
-  // The old look leaves the hierarchy now, so nothing finds it during its last frame.
+  // The old look leaves the hierarchy now, so nothing finds it (nor draws it) in its last frame.
   for (MeshRenderer* r : LookRenderers(category)) {
     GameObject& go = r->gameObject();
+    go.SetActive(false);
     go.transform().SetParent(nullptr, false);
     engine().Destroy(&go);
   }

@@ -1,10 +1,14 @@
 #include "game/prefabs/character_prefab.h"
 
+#include <iterator>
+#include <vector>
+
 #include "engine/anim/animator.h"
 #include "engine/anim/pose.h"
 #include "engine/core/log.h"
 #include "game/player/player_animator.h"
 #include "game/player/player_body.h"
+#include "game/prefabs/prefab_util.h"
 
 namespace junk::prefabs {
 
@@ -24,6 +28,24 @@ GameObject* CharacterModel(Engine& e, Transform* parent, const std::string& name
   auto* pose = model->AddComponent<CharacterPose>();
   pose->anim = anim;
   pose->metresPerUnit = 1.f / PlayerAnimator::kWalkSpeedScale;
+  return model;
+}
+
+GameObject* CustomerModel(Engine& e, Transform* parent, int index) {
+  // A hat and trousers per customer; the shirt's colour is the customer's own.
+  static constexpr const char* kHeads[] = {"head.cap", "head.long_hair", "head.beanie", "head.cowboy_hat"};
+  static constexpr const char* kPants[] = {"pants.default", "pants.shorts", "pants.joggers", "pants.rolled"};
+  constexpr int n = static_cast<int>(std::size(kHeads));
+  const int i = ((index % n) + n) % n;
+  GameObject* model = CharacterModel(e, parent, "Body");
+  auto* body = model->GetComponent<PlayerBody>();
+  body->Wear(SkinCategory::Head, kHeads[i]);
+  body->Wear(SkinCategory::Pants, kPants[i]);
+  const MaterialPtr shirt = SharedMaterial(e, "customer shirt", CustomerShirt(index));
+  std::vector<MeshRenderer*> torso = body->LookRenderers(SkinCategory::Torso);
+  const Color plain = torso.empty() ? Color::White() : torso.front()->sharedMaterial->color();
+  for (MeshRenderer* r : torso)
+    if (r->sharedMaterial && r->sharedMaterial->color() == plain) r->sharedMaterial = shirt;
   return model;
 }
 

@@ -14,6 +14,10 @@ namespace junk::prefabs {
 /// CharacterPose.
 GameObject* CharacterModel(Engine& e, Transform* parent, const std::string& name);
 
+/// Customer `index`'s body under `parent`: a CharacterModel in that customer's outfit, the shirt
+/// in CustomerShirt(index).
+GameObject* CustomerModel(Engine& e, Transform* parent, int index);
+
 /// The player's model under the player's root: a CharacterModel with a PlayerAnimator and its
 /// tile targets. Params: "wear", a list of part ids put on over the defaults.
 GameObject* PlayerModel(Engine& e, Transform* player, const nlohmann::json& p);
