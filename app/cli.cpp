@@ -8,6 +8,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "app/wear_flag.h"
 #include "game/prefabs/level_prefabs.h"
 #include "game/ui/god_panel.h"
 
@@ -115,6 +116,8 @@ const std::vector<Flag>& Flags() {
         }},
       {"--fps", false, [](Options& o, const std::string&) { o.showFps = true; return std::string(); }},
       {"--god-panel", false, [](Options& o, const std::string&) { o.godPanel = true; return std::string(); }},
+      {"--wear", true, [](Options& o, const std::string& v) { return ParseWearList(v, o.wear); }},
+      {"--carry-tile", false, [](Options& o, const std::string&) { o.carryTile = true; return std::string(); }},
       {"--show-display", true,
        [](Options& o, const std::string& v) {
          const size_t colon = v.find(':');
@@ -234,6 +237,8 @@ Without a display (or with --headless) the game runs without a window.
                         head tab), skins:torso or skins:pants
   --fps                 show the frame rate from the start (F2 shows or hides it)
   --god-panel           open the debug panel from the start (F3 opens or closes it)
+  --wear IDS            dress the player in these looks, e.g. head.cap,torso.vest,pants.shorts
+  --carry-tile          the player carries a tile throughout (for looking at the pose)
   --show-display NAME[:LANG]
                         a moment into the level open a display: bankrupt, fail,
                         balance, notification or well_done; LANG zh or en switches

@@ -29,6 +29,8 @@ struct Options {
   bool godPanel = false;      // the debug panel open from the start (F3 toggles it)
   std::string showDisplay;    // a failure display to open a second into the level
   std::string displayLanguage;  // "zh" or "en" for that display, empty: as saved
+  std::vector<std::string> wear;  // looks the player puts on at the start (for looking at them)
+  bool carryTile = false;         // the player holds a tile throughout (for looking at the pose)
   bool help = false;
   bool version = false;
 };

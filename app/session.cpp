@@ -2,6 +2,7 @@
 
 #include "app/autoplay.h"
 #include "app/content_dir.h"
+#include "app/wear_flag.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -187,6 +188,8 @@ void Session::Step(float dt) {
   const double micros = std::chrono::duration<double, std::micro>(t1 - t0).count();
   frameCosts_.Add(micros);
   phase.Add(micros);
+  if (!dressed_ && !opts_.wear.empty()) dressed_ = DressPlayer(*engine_, opts_.wear);
+  if (opts_.carryTile) HoldTile(*engine_);
   ++frames_;
   if (const RunStats* s = engine_->Find<RunStats>()) {
     while (rssMbByLevel_.size() < static_cast<size_t>(std::max(s->levelsPassed, 0)))

@@ -85,6 +85,7 @@ class Session {
   static constexpr int kSettleFrames = 120;
   uint64_t frames_ = 0;
   bool quit_ = false;
+  bool dressed_ = false;  // the --wear looks are on
 };
 
 /// The exit status of a run whose progress could not all be saved.

@@ -6,9 +6,6 @@
 namespace junk {
 
 namespace {
-// The walk cycle is authored for this many metres per second per unit of "walkSpeed".
-constexpr float kWalkSpeedScale = 0.24f;
-
 Ref<GameObject> ObjectOf(Transform* t) { return t ? Ref<GameObject>(&t->gameObject()) : Ref<GameObject>(); }
 }  // namespace
 
@@ -19,7 +16,11 @@ void PlayerAnimator::Awake() {
 }
 
 void PlayerAnimator::FixedUpdate() {
-  if (Animator* a = anim.Get()) a->SetFloat("walkSpeed", playerData->MoveCurrentSpeed * kWalkSpeedScale);
+  Animator* a = anim.Get();
+  if (!a) return;
+  a->SetFloat("walkSpeed", playerData->MoveCurrentSpeed * kWalkSpeedScale);
+  a->SetBool("scraping", EnableHendIK && mode_ == HandIKMode::Scrape);
+  a->SetBool("carrying", EnableHendIK && mode_ == HandIKMode::Tile);
 }
 
 void PlayerAnimator::OnIK(Animator& a) {
@@ -35,6 +36,7 @@ void PlayerAnimator::OnIK(Animator& a) {
 }
 
 void PlayerAnimator::SwitchHandIKMode(HandIKMode mode) {
+  if (mode == HandIKMode::Tile || mode == HandIKMode::Scrape) mode_ = mode;
   if (mode == HandIKMode::Tile) {
     leftHendPoint = leftHendPointTakeTile;
     rightHendPoint = rightHendPointTakeTile;

@@ -12,6 +12,8 @@ enum class HandIKMode { Scrape = 1, Tile = 2 };
 
 class PlayerAnimator : public Component {
  public:
+  /// "walkSpeed" is the movement speed times this (the pose layer divides it back out).
+  static constexpr float kWalkSpeedScale = 0.24f;
 
   // Authored.
   /// The shared movement record; the current engine's GameAssets record when left empty.
@@ -35,12 +37,17 @@ class PlayerAnimator : public Component {
   /// kept for when the tool comes back.
   void SetHandPos(Transform* LPos, Transform* RPos);
 
+  HandIKMode handMode() const { return mode_; }
+
+  /// Feeds "walkSpeed" and, while the hands are placed, "scraping" (on the tool) or
+  /// "carrying" (on a tile).
   void Awake() override;
   void FixedUpdate() override;
 
  private:
   void OnIK(Animator& a);
   ScopedConnection ik_;
+  HandIKMode mode_ = HandIKMode::Scrape;
 };
 
 }  // namespace junk

@@ -5,6 +5,7 @@
 #include "game/core/assets.h"
 #include "game/core/actor_control.h"
 #include "game/player/player.h"
+#include "game/player/player_body.h"
 #include "game/scraping/scrape.h"
 
 namespace junk {
@@ -16,15 +17,17 @@ constexpr float kFadeRate = 8.f;  // the red and the glow come and go in an eigh
 void PlayerFX::Awake() {
   if (!data) data = &GameAssets::Get().playerData;
   if (!player) player = GetComponent<Player>();
+  if (!body) body = GetComponentInChildren<PlayerBody>(true);
   // The effects run only while the player is tired; a looping system set to play on its own
   // would smoke from the first frame.
   SetEmitting(smoke.Get(), false);
   SetEmitting(sweat.Get(), false);
 }
 
-MeshRenderer* PlayerFX::Slot(int index) const {
-  if (index < 0 || index >= static_cast<int>(rend.size())) return nullptr;
-  return rend[index].Get();
+std::vector<MeshRenderer*> PlayerFX::Slot(int index) const {
+  if (PlayerBody* b = body.Get()) return b->SlotRenderers(index);
+  if (index < 0 || index >= static_cast<int>(rend.size()) || !rend[index]) return {};
+  return {rend[index].Get()};
 }
 
 void PlayerFX::SetEmitting(ParticleSystem* ps, bool on) {
@@ -65,14 +68,18 @@ Routine PlayerFX::NotEnoughPowerRoutine() {
 
 void PlayerFX::BecomeRed() {
   if (isRed) return;
-  StartRoutine(BodyRedRoutine(Slot(kBodySlot)));
+  StartRoutine(BodyRedRoutine(kBodySlot));
 }
 
-Routine PlayerFX::BodyRedRoutine(Ref<MeshRenderer> r) {
+Routine PlayerFX::BodyRedRoutine(int slot) {
   isRed = true;
-  const Color remembered = r ? r->material().color() : Color::White();
+  // Each renderer of the slot goes from its own colour to red and back; a look put on while
+  // the body is red comes in its own colour.
+  std::vector<std::pair<Ref<MeshRenderer>, Color>> remembered;
+  for (MeshRenderer* m : Slot(slot)) remembered.emplace_back(m, m->material().color());
   auto paint = [&](float t) {
-    if (MeshRenderer* m = r.Get()) m->material().setColor(Lerp(remembered, Color::Red(), t));
+    for (auto& [r, c] : remembered)
+      if (MeshRenderer* m = r.Get()) m->material().setColor(Lerp(c, Color::Red(), t));
   };
   float t = 0;
   while (t < 1.f) {
@@ -88,7 +95,8 @@ Routine PlayerFX::BodyRedRoutine(Ref<MeshRenderer> r) {
     t -= kFadeRate * Time::deltaTime();
     co_await endOfFrame();
   }
-  if (MeshRenderer* m = r.Get()) m->material().setColor(remembered);
+  for (auto& [r, c] : remembered)
+    if (MeshRenderer* m = r.Get()) m->material().setColor(c);
   isRed = false;
 }
 
@@ -105,8 +113,7 @@ void PlayerFX::OnTrunkUpgrade() {
   pulse.OnComplete([owner] {
     if (GameObject* g = owner.Get()) g->transform().setLocalScale(Vec3(1));
   });
-  for (int slot : kGlowSlots)
-    if (MeshRenderer* m = Slot(slot)) StartRoutine(EmissionRoutine(m));
+  for (int slot : kGlowSlots) StartRoutine(EmissionRoutine(slot));
   if (GameObject* burst = partialUp.Get()) {
     // The template is kept inactive in the scene; its copy is the live burst.
     GameObject* copy = engine().Instantiate(*burst, body.position() + Vec3s::up, QuatIdentity());
@@ -114,10 +121,11 @@ void PlayerFX::OnTrunkUpgrade() {
   }
 }
 
-Routine PlayerFX::EmissionRoutine(Ref<MeshRenderer> r) {
-  auto glow = [&](float t) {
-    float v = Clamp01(t);
-    if (MeshRenderer* m = r.Get()) m->material().SetColor(MaterialProps::kEmission, Color(v, v, v, 1));
+Routine PlayerFX::EmissionRoutine(int slot) {
+  // The slot is read every frame, so a look swapped during the flash glows too.
+  auto glow = [this, slot](float t) {
+    const float v = Clamp01(t);
+    for (MeshRenderer* m : Slot(slot)) m->material().SetColor(MaterialProps::kEmission, Color(v, v, v, 1));
   };
   float t = 0;
   while (t < 1.f) {
@@ -130,7 +138,7 @@ Routine PlayerFX::EmissionRoutine(Ref<MeshRenderer> r) {
     t -= kFadeRate * Time::deltaTime();
     co_await endOfFrame();
   }
-  if (MeshRenderer* m = r.Get()) m->material().SetColor(MaterialProps::kEmission, Color::Black());
+  glow(0);
 }
 
 }  // namespace junk

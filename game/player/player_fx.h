@@ -13,6 +13,7 @@
 namespace junk {
 
 class Player;
+class PlayerBody;
 
 class PlayerFX : public Component {
  public:
@@ -33,8 +34,11 @@ class PlayerFX : public Component {
   Ref<Player> player;
   /// Easing of the upgrade scale pulse (out-back when empty).
   AnimationCurve ScaleCurve;
-  /// The body's material slots, one renderer per slot.
+  /// The body's material slots, one renderer per slot (used when there is no `body`).
   std::vector<Ref<MeshRenderer>> rend;
+  /// The jointed body, whose slots hold every renderer of a look; it is found on the player
+  /// when left empty.
+  Ref<PlayerBody> body;
   /// Template of the upgrade burst.
   Ref<GameObject> partialUp;
   Ref<ParticleSystem> smoke;
@@ -52,11 +56,11 @@ class PlayerFX : public Component {
   void FixedUpdate() override;
 
  private:
-  MeshRenderer* Slot(int index) const;
+  std::vector<MeshRenderer*> Slot(int index) const;
   void SetEmitting(ParticleSystem* ps, bool on);
   Routine NotEnoughPowerRoutine();
-  Routine BodyRedRoutine(Ref<MeshRenderer> r);
-  Routine EmissionRoutine(Ref<MeshRenderer> r);
+  Routine BodyRedRoutine(int slot);
+  Routine EmissionRoutine(int slot);
 };
 
 }  // namespace junk

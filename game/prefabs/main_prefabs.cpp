@@ -19,8 +19,10 @@
 #include "game/player/joystick.h"
 #include "game/player/player.h"
 #include "game/player/player_animator.h"
+#include "game/player/player_body.h"
 #include "game/player/player_fx.h"
 #include "game/player/player_move.h"
+#include "game/prefabs/character_prefab.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/scraping/scrape.h"
 #include "game/economy/money_collect_text.h"
@@ -59,8 +61,9 @@ GameObject* ToolModel(Engine& e, Transform* holder, int k) {
   // The head is child 0 of the moving part: put it first.
   head->transform().SetAsFirstSibling();
   GameObject* grips = e.CreateObject("Grips", &root->transform());
-  e.CreateObject("GripL", &grips->transform())->transform().setLocalPosition({-0.15f, 0.9f, 0.2f});
-  e.CreateObject("GripR", &grips->transform())->transform().setLocalPosition({0.15f, 0.9f, 0.35f});
+  // On the handle's back end as it is taken out, within reach of the character's hands.
+  e.CreateObject("GripL", &grips->transform())->transform().setLocalPosition({-0.03f, 0.22f, -0.12f});
+  e.CreateObject("GripR", &grips->transform())->transform().setLocalPosition({0.03f, 0.15f, 0.03f});
   root->SetActive(false);
   return root;
 }
@@ -114,40 +117,17 @@ GameObject* PlayerPrefab(Engine& e, Transform* parent, const json& p) {
   pushCollider->setRadius(0.8f);
   pushCollider->setCenter({0, 0.8f, 0});
 
-  // The body: one renderer per material slot; slot 4 (the shirt) is the one that turns red.
-  GameObject* model = e.CreateObject("Model", rt);
-  const Color shirt = ParamColor(p, "shirt", Color::Hex(0x2f7fd8ff));
-  const MaterialPtr skin = SharedMaterial(e, "skin", Color::Hex(0xf5c7a0ff));
-  const MaterialPtr trousers = SharedMaterial(e, "trousers", Color::Hex(0x33405cff));
-  std::vector<MeshRenderer*> slots;
-  auto add = [&](const char* name, MeshKind k, Vec3 at, Vec3 s, const MaterialPtr& m) {
-    slots.push_back(Part(e, &model->transform(), name, k, at, s, m)->GetComponent<MeshRenderer>());
-  };
-  add("LegL", MeshKind::Capsule, {-0.14f, 0.42f, 0}, {0.24f, 0.22f, 0.24f}, trousers);
-  add("LegR", MeshKind::Capsule, {0.14f, 0.42f, 0}, {0.24f, 0.22f, 0.24f}, trousers);
-  add("Arms", MeshKind::Capsule, {0, 1.12f, 0.05f}, {0.9f, 0.12f, 0.16f}, skin);
-  add("Head", MeshKind::Sphere, {0, 1.62f, 0}, {0.36f, 0.38f, 0.36f}, skin);
-  add("Shirt", MeshKind::Capsule, {0, 1.1f, 0}, {0.52f, 0.32f, 0.34f}, SharedMaterial(e, "shirt", shirt));
-  slots.back()->gameObject().transform().SetAsFirstSibling();
-  auto* anim = model->AddComponent<Animator>();
-  anim->AddState({"Idle", 1.f, true, "", {}});
-  anim->AddState({"Walk", 0.6f, true, "", {}});
-  anim->AddTransition({"Idle", "Walk", [](const Animator& a) { return a.GetFloat("walkSpeed") > 0.3f; }});
-  anim->AddTransition({"Walk", "Idle", [](const Animator& a) { return a.GetFloat("walkSpeed") <= 0.3f; }});
-  auto* animator = model->AddComponent<PlayerAnimator>();
-  GameObject* tileL = e.CreateObject("TileL", &model->transform());
-  tileL->transform().setLocalPosition({-0.3f, 1.f, 0.5f});
-  GameObject* tileR = e.CreateObject("TileR", &model->transform());
-  tileR->transform().setLocalPosition({0.3f, 1.f, 0.5f});
-  animator->leftHendPointTakeTile = tileL;
-  animator->rightHendPointTakeTile = tileR;
+  // The body: a jointed worker whose looks the skins swap.
+  GameObject* model = PlayerModel(e, rt, p);
 
   // The tool: models under an inactive holder, put away on the back when no frag is near.
   GameObject* tool = e.CreateObject("Tool", rt);
   tool->transform().setLocalPosition({0, 1.f, 0.5f});
   GameObject* off = e.CreateObject("ToolOff", rt);
-  off->transform().setLocalPosition({0.25f, 1.3f, -0.35f});
-  off->transform().setLocalEulerAngles({-70, 0, 0});
+  // The moving part's pose when put away, in the tool's space (the tool sits at chest height in
+  // front): slung across the back, the blade over the right shoulder.
+  off->transform().setLocalPosition({0.1f, 0.3f, -0.8f});
+  off->transform().setLocalEulerAngles({-72, 0, 28});
   GameObject* templates = e.CreateObject("ToolTemplates", rt);
   templates->SetActive(false);
   auto* scrape = tool->AddComponent<Scrape>();
@@ -176,7 +156,7 @@ GameObject* PlayerPrefab(Engine& e, Transform* parent, const json& p) {
     return ps;
   };
   auto* fx = root->AddComponent<PlayerFX>();
-  for (MeshRenderer* r : slots) fx->rend.emplace_back(r);
+  fx->body = model->GetComponent<PlayerBody>();
   fx->smoke = effort("Smoke", Color(0.75f, 0.75f, 0.75f, 0.8f), {0, 0.3f, -0.3f});
   fx->sweat = effort("Sweat", Color(0.55f, 0.8f, 1.f, 0.9f), {0, 1.9f, 0});
   GameObject* burst = e.CreateObject("UpgradeBurst", &templates->transform());

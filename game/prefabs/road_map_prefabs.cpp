@@ -15,6 +15,7 @@
 #include "game/core/localized_text.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/road_map.h"
+#include "game/prefabs/character_prefab.h"
 #include "game/prefabs/prefab_util.h"
 
 namespace junk::prefabs {
@@ -103,10 +104,7 @@ GameObject* Piece(Engine& e, Transform* parent, const std::string& name, int sta
 GameObject* Customer(Engine& e, Transform* parent, int index) {
   GameObject* go = e.CreateObject("Customer_" + std::to_string(index), parent);
   go->transform().setLocalScale(Vec3(2.2f));  // read from the overview camera high above
-  Part(e, &go->transform(), "Body", MeshKind::Capsule, {0, 1, 0}, {0.8f, 1, 0.8f},
-       SharedMaterial(e, "RM_Shirt" + std::to_string(index), CustomerShirt(index)));
-  Part(e, &go->transform(), "Head", MeshKind::Sphere, {0, 2.2f, 0}, {0.6f, 0.6f, 0.6f},
-       SharedMaterial(e, "RM_Skin", Color(0.95f, 0.8f, 0.65f, 1)));
+  CustomerModel(e, &go->transform(), index);
   return go;
 }
 

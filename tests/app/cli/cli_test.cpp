@@ -59,6 +59,9 @@ TEST(CliTest, BadCommandLinesNameTheProblem) {
        "invalid value 'fail:fr' for --show-display: expected NAME or NAME:LANG, NAME one of bankrupt, fail, balance, "
        "notification, well_done, LANG zh or en"},
       {{"--fps=1"}, "option '--fps' doesn't allow an argument"},
+      {{"--wear", "head.top_hat"}, "invalid value 'head.top_hat' for --wear: no look 'head.top_hat' (head.*, torso.* or pants.* ids)"},
+      {{"--wear=head.cap,,pants.camo"}, "invalid value 'head.cap,,pants.camo' for --wear: no look '' (head.*, torso.* or pants.* ids)"},
+      {{"--wear=head.cap,"}, "invalid value 'head.cap,' for --wear: expected part ids separated by commas"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseArgs(c.args);
@@ -82,13 +85,18 @@ TEST(CliTest, DebugDisplaysTakeANameAndALanguage) {
   EXPECT_FALSE(ParseArgs({}).options.showFps);
   EXPECT_TRUE(ParseArgs({"--fps"}).options.showFps);
   EXPECT_TRUE(ParseArgs({"--god-panel"}).options.godPanel);
+  const ParseResult wear = ParseArgs({"--wear", "head.cap,torso.vest,pants.shorts", "--carry-tile"});
+  EXPECT_EQ(wear.error, "");
+  EXPECT_EQ(wear.options.wear, (std::vector<std::string>{"head.cap", "torso.vest", "pants.shorts"}));
+  EXPECT_TRUE(wear.options.carryTile);
 }
 
 TEST(CliTest, HelpListsEveryFlag) {
   std::string help = UsageText();
   for (const char* f : {"--headless", "--autoplay", "--data-dir", "--seed", "--level", "--levels", "--seconds",
                         "--frag-scale", "--report", "--screenshot", "--frames", "--window", "--lang",
-                        "--open-panel", "--help", "--version", "--fps", "--god-panel", "--show-display"})
+                        "--open-panel", "--help", "--version", "--fps", "--god-panel", "--show-display", "--wear",
+                        "--carry-tile"})
     EXPECT_NE(help.find(f), std::string::npos) << f;
   EXPECT_EQ(VersionText().rfind("junkyard ", 0), 0u);
 }
