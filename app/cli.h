@@ -29,6 +29,9 @@ struct Options {
   bool godPanel = false;      // the debug panel open from the start (F3 toggles it)
   std::string showDisplay;    // a failure display to open a second into the level
   std::string displayLanguage;  // "zh" or "en" for that display, empty: as saved
+  std::string record;         // write the run's input to this file, empty for none
+  std::string replay;         // play this recording back, empty for none
+  std::string frameCosts;     // write each frame's cost (µs, one a line) here, empty for none
   bool help = false;
   bool version = false;
 };

@@ -9,6 +9,7 @@
 #include "app/cli.h"
 #include "app/frame_costs.h"
 #include "engine/core/engine.h"
+#include "engine/input/input_record.h"
 #include "engine/store/folder_lock.h"
 
 namespace junk::app {
@@ -38,6 +39,10 @@ class Session {
 
   /// Runs one frame and records its cost.
   void Step(float dt);
+  /// A --replay run: the input comes from the recording, not from a device or the bot.
+  bool replaying() const { return replaying_; }
+  /// After Quit: false when --record was given and the recording could not be written.
+  bool recordingKept() const { return recordingKept_; }
   /// True once a stop condition of the flags is met, a quit was requested or a signal came.
   bool ShouldStop() const;
   /// Saves as an app quit does (every component's OnApplicationQuit), once.
@@ -79,6 +84,13 @@ class Session {
   static constexpr int kSettleFrames = 120;
   uint64_t frames_ = 0;
   bool quit_ = false;
+  std::unique_ptr<InputRecorder> recorder_;  // after the engine: dropped before it
+  bool recordingKept_ = true;
+  bool replaying_ = false;
+  uint64_t replayFrames_ = 0;
+  std::string replayFolder_;  // the temporary folder a replay plays into, removed at the end
+  std::vector<float> frameCostSeries_;  // with --frame-costs
+  bool WriteFrameCosts() const;
 };
 
 /// The exit status of a run whose progress could not all be saved.
