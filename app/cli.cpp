@@ -216,7 +216,7 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
     }
     // The run's own flags come from the recording.
     for (const char* f : {"--autoplay", "--seed", "--level", "--levels", "--seconds", "--frag-scale", "--lang",
-                          "--open-panel", "--fps", "--god-panel", "--show-display", "--window", "--screenshot",
+                          "--open-panel", "--fps", "--god-panel", "--show-display", "--window",
                           "--demo"})
       if (std::find(given.begin(), given.end(), f) != given.end()) {
         r.error = std::string("option '") + f + "' cannot be used with '--replay' (the recording sets the run)";

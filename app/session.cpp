@@ -260,6 +260,12 @@ void Session::Step(float dt) {
   }
 }
 
+void Session::Pause(bool paused) {
+  if (replaying_) return;
+  if (recorder_) recorder_->Pause(paused);
+  engine_->Pause(paused);
+}
+
 bool Session::ShouldStop() const {
   if (StopSignalled() || engine_->quitRequested()) return true;
   if (replaying_ && frames_ >= replayFrames_) return true;

@@ -39,6 +39,9 @@ class Session {
 
   /// Runs one frame and records its cost.
   void Step(float dt);
+  /// The app goes to the background or comes back (Engine::Pause), as a recording keeps it.
+  /// A replay ignores the window's own: it plays the recorded ones.
+  void Pause(bool paused);
   /// A --replay run: the input comes from the recording, not from a device or the bot.
   bool replaying() const { return replaying_; }
   /// After Quit: false when --record was given and the recording could not be written.

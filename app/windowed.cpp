@@ -154,11 +154,11 @@ int RunWindowed(const Options& opts) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) closed = true;
-        if (e.type == SDL_APP_WILLENTERBACKGROUND) engine.Pause(true);  // save before the OS may stop us
-        if (e.type == SDL_APP_DIDENTERFOREGROUND) engine.Pause(false);
+        if (e.type == SDL_APP_WILLENTERBACKGROUND) session.Pause(true);  // save before the OS may stop us
+        if (e.type == SDL_APP_DIDENTERFOREGROUND) session.Pause(false);
         // On the desktop a minimised window is the app sent to the background.
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.Pause(true);
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED) engine.Pause(false);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) session.Pause(true);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED) session.Pause(false);
         if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F1)
           renderer.showStats = !renderer.showStats;
         if (!session.replaying()) input.Handle(e);  // a replay's input is the recorded one

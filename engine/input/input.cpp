@@ -48,6 +48,7 @@ void Input::Feed(const InputEvent& e) {
     case InputEvent::Kind::Stick: SetStick(e.pos); break;
     case InputEvent::Kind::Screen: SetScreenSize(e.code, static_cast<int>(e.pos.x), e.pos.y); break;
     case InputEvent::Kind::Reset: Reset(); break;
+    case InputEvent::Kind::Pause: break;  // the engine's, not ours
   }
 }
 

@@ -56,12 +56,13 @@ struct Touch {
 
 /// One call of a backend into Input, as a value: what a recording keeps and plays back.
 struct InputEvent {
-  enum class Kind : uint8_t { PointerDown, PointerUp, PointerMove, Scroll, Touch, Key, Stick, Screen, Reset };
+  // Pause is the app sent to the background (down) and back: not Input's, but a recording keeps it.
+  enum class Kind : uint8_t { PointerDown, PointerUp, PointerMove, Scroll, Touch, Key, Stick, Screen, Reset, Pause };
   Kind kind = Kind::PointerMove;
   int code = 0;        // button, fingerId or key; the width for Screen
   Vec2 pos{0, 0};      // position, scroll delta or stick; (height, dpi) for Screen
   TouchPhase phase = TouchPhase::Began;
-  bool down = false;   // Key
+  bool down = false;   // Key; paused for Pause
 };
 
 /// Screen size in pixels and its density, set by the backend.

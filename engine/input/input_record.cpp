@@ -17,7 +17,7 @@ constexpr KindName kKinds[] = {
     {InputEvent::Kind::PointerMove, "move"}, {InputEvent::Kind::Scroll, "scroll"},
     {InputEvent::Kind::Touch, "touch"},      {InputEvent::Kind::Key, "key"},
     {InputEvent::Kind::Stick, "stick"},      {InputEvent::Kind::Screen, "screen"},
-    {InputEvent::Kind::Reset, "reset"},
+    {InputEvent::Kind::Reset, "reset"},      {InputEvent::Kind::Pause, "pause"},
 };
 
 const char* NameOf(InputEvent::Kind k) {
@@ -202,6 +202,10 @@ InputRecorder::InputRecorder(Input& input) : input_(input) {
 
 InputRecorder::~InputRecorder() { input_.observer = nullptr; }
 
+void InputRecorder::Pause(bool paused) {
+  tape_.events.push_back({input_.frameIndex(), {InputEvent::Kind::Pause, 0, {}, TouchPhase::Began, paused}});
+}
+
 void InputPlayer::Play(InputTape tape) {
   engine().Get<Input>();  // made now, so that it runs after the player from the first frame on
   tape_ = std::move(tape);
@@ -223,7 +227,11 @@ void InputPlayer::BeginFrame() {
     }
   }
   const uint64_t frame = in.frameIndex();
-  while (next_ < tape_.events.size() && tape_.events[next_].frame <= frame) in.Feed(tape_.events[next_++].event);
+  while (next_ < tape_.events.size() && tape_.events[next_].frame <= frame) {
+    const InputEvent& e = tape_.events[next_++].event;
+    if (e.kind == InputEvent::Kind::Pause) engine().Pause(e.down);
+    else in.Feed(e);
+  }
 }
 
 }  // namespace junk

@@ -58,6 +58,8 @@ class InputRecorder {
   InputRecorder& operator=(const InputRecorder&) = delete;
 
   InputTape& tape() { return tape_; }
+  /// Keeps the app going to the background (or coming back), which Input does not see.
+  void Pause(bool paused);
 
  private:
   Input& input_;
@@ -66,7 +68,8 @@ class InputRecorder {
 };
 
 /// Plays a tape into the engine's Input: at each frame, before Input applies its queue, feeds
-/// the calls recorded for that frame. The screen size comes from the "window" header field.
+/// the calls recorded for that frame (a Pause pauses the engine). The screen size comes from
+/// the "window" header field.
 class InputPlayer : public EngineSystem {
  public:
   using EngineSystem::EngineSystem;

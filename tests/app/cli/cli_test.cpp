@@ -58,6 +58,12 @@ TEST(CliTest, BadCommandLinesNameTheProblem) {
        "invalid value 'fail:fr' for --show-display: expected NAME or NAME:LANG, NAME one of bankrupt, fail, balance, "
        "notification, well_done, LANG zh or en"},
       {{"--fps=1"}, "option '--fps' doesn't allow an argument"},
+      {{"--record="}, "invalid value '' for --record: expected a file name"},
+      {{"--replay", "a.rec", "--record", "b.rec"}, "options '--record' and '--replay' cannot be used together"},
+      {{"--replay", "a.rec", "--seed", "3"},
+       "option '--seed' cannot be used with '--replay' (the recording sets the run)"},
+      {{"--autoplay", "--replay=a.rec"},
+       "option '--autoplay' cannot be used with '--replay' (the recording sets the run)"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseArgs(c.args);
@@ -87,7 +93,8 @@ TEST(CliTest, HelpListsEveryFlag) {
   std::string help = UsageText();
   for (const char* f : {"--headless", "--autoplay", "--data-dir", "--seed", "--level", "--levels", "--seconds",
                         "--frag-scale", "--report", "--screenshot", "--frames", "--window", "--lang",
-                        "--open-panel", "--help", "--version", "--fps", "--god-panel", "--show-display"})
+                        "--open-panel", "--help", "--version", "--fps", "--god-panel", "--show-display",
+                        "--record", "--replay", "--frame-costs"})
     EXPECT_NE(help.find(f), std::string::npos) << f;
   EXPECT_EQ(VersionText().rfind("junkyard ", 0), 0u);
 }

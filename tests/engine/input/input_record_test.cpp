@@ -25,6 +25,7 @@ InputTape SampleTape() {
       {9, {Kind::Stick, 0, {-0.333333343f, 1.f}}},
       {9, {Kind::Scroll, 0, {0, -1.f}}},
       {12, {Kind::Reset}},
+      {12, {Kind::Pause, 0, {}, TouchPhase::Began, true}},
   };
   t.frames = 12;
   return t;
@@ -122,13 +123,21 @@ TEST(InputTape, PlayedBackGivesTheRecordedStateEveryFrame) {
   };
   constexpr int kFrames = 10;
   std::vector<std::string> recorded;
+  std::vector<std::string> pauses;  // "frame:paused" as the engine saw them
   InputTape tape;
   {
     Engine e;
     Input& in = e.Get<Input>();
     InputRecorder rec(in);
+    e.applicationPaused.SubscribeForever(
+        [&](bool p) { pauses.push_back(std::to_string(in.frameIndex()) + ":" + std::to_string(p)); });
     for (int f = 0; f < kFrames; ++f) {
       feed(in, f);
+      if (f == 6 || f == 8) {
+        // The window went to the background and came back: not Input's, but kept.
+        rec.Pause(f == 6);
+        e.Pause(f == 6);
+      }
       e.StepFrames(1, 1.f / 60.f);
       recorded.push_back(InputState(in));
     }
@@ -143,11 +152,16 @@ TEST(InputTape, PlayedBackGivesTheRecordedStateEveryFrame) {
   std::optional<InputTape> read = InputTape::Parse(tape.Write(), error);
   ASSERT_TRUE(read) << error;
   Engine e;
+  std::vector<std::string> replayedPauses;
+  e.applicationPaused.SubscribeForever(
+      [&](bool p) { replayedPauses.push_back(std::to_string(e.Get<Input>().frameIndex()) + ":" + std::to_string(p)); });
   e.Get<InputPlayer>().Play(*read);
   for (int f = 0; f < kFrames; ++f) {
     e.StepFrames(1, 1.f / 60.f);
     EXPECT_EQ(InputState(e.Get<Input>()), recorded[static_cast<size_t>(f)]) << "frame " << f;
   }
+  EXPECT_EQ(pauses, (std::vector<std::string>{"6:1", "8:0"}));
+  EXPECT_EQ(replayedPauses, pauses);
 }
 
 }  // namespace
