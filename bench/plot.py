@@ -98,7 +98,7 @@ def plot_scaling(work, out):
     ax.set_xscale("log", base=2)
     ax.set_xticks(xs)
     ax.set_xticklabels([f"x{x}" for x in xs])
-    ax.set_ylim(0, max(medians[-1] + highs[-1], base) * 1.25)
+    ax.set_ylim(0, max(m + h for m, h in zip(medians, highs)) * 1.2)
     ax.set_xlabel("frag multiplier (--frag-scale: wrecks parked outside level 1's fence)")
     ax.set_ylabel("µs per frame")
     ax.set_title("Mean frame cost against the number of frags, level 1", fontsize=11)
