@@ -202,7 +202,7 @@ void AutoplayBot::WalkTo(const Vec3& from, const Vec3& to) {
 void AutoplayBot::Tap(const Vec2& where, double now) {
   Release();
   if (now < nextTap_) return;
-  engine().Get<Input>().QueuePointerDown(0, where);
+  if (!watchOnly) engine().Get<Input>().QueuePointerDown(0, where);
   tapPhase_ = 1;
   nextTap_ = now + 0.6;
 }
@@ -250,7 +250,7 @@ bool AutoplayBot::MagnetButton(Vec2& where, double now) {
 void AutoplayBot::BeginFrame() {
   // A tap on a button: down one frame, up the next, with the stick released.
   if (tapPhase_ == 1) {
-    engine().Get<Input>().QueuePointerUp(0, engine().Get<Input>().mousePosition());
+    if (!watchOnly) engine().Get<Input>().QueuePointerUp(0, engine().Get<Input>().mousePosition());
     tapPhase_ = 0;
     return;
   }
@@ -638,17 +638,17 @@ void AutoplayBot::Steer(const Vec3& worldDir) {
   }
   if (!down_) {
     anchor_ = Vec2(screen.width * 0.5f, screen.height * 0.3f);
-    in.QueuePointerDown(0, anchor_);
+    if (!watchOnly) in.QueuePointerDown(0, anchor_);
     down_ = true;
     framesDown_ = 0;
   }
-  in.QueuePointerMove(anchor_ + Vec2(worldDir.x, worldDir.z) * reach);
+  if (!watchOnly) in.QueuePointerMove(anchor_ + Vec2(worldDir.x, worldDir.z) * reach);
 }
 
 void AutoplayBot::Release() {
   if (!down_) return;
   Input& in = engine().Get<Input>();
-  in.QueuePointerUp(0, in.mousePosition());
+  if (!watchOnly) in.QueuePointerUp(0, in.mousePosition());
   down_ = false;
 }
 

@@ -26,6 +26,11 @@ class AutoplayBot : public EngineSystem {
   int Order() const override { return -120; }
   void BeginFrame() override;
 
+  /// Decides as usual but feeds nothing: a replay's input is the recorded one. What the bot
+  /// looks at each frame is not without effect on the game (a replay without it drifts off
+  /// within seconds), so a replay of its play keeps it looking.
+  bool watchOnly = false;
+
   /// What the bot is doing, for progress lines.
   const char* activity() const { return activity_; }
 

@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -135,6 +136,24 @@ const std::vector<Flag>& Flags() {
          o.displayLanguage = lang;
          return std::string();
        }},
+      {"--record", true,
+       [](Options& o, const std::string& v) {
+         if (v.empty()) return std::string("expected a file name");
+         o.record = v;
+         return std::string();
+       }},
+      {"--replay", true,
+       [](Options& o, const std::string& v) {
+         if (v.empty()) return std::string("expected a file name");
+         o.replay = v;
+         return std::string();
+       }},
+      {"--frame-costs", true,
+       [](Options& o, const std::string& v) {
+         if (v.empty()) return std::string("expected a file name");
+         o.frameCosts = v;
+         return std::string();
+       }},
       {"--window", true,
        [](Options& o, const std::string& v) {
          size_t x = v.find_first_of("xX");
@@ -154,6 +173,7 @@ const std::vector<Flag>& Flags() {
 
 ParseResult ParseArgs(const std::vector<std::string>& args) {
   ParseResult r;
+  std::vector<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     std::string value;
@@ -186,11 +206,26 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
+    given.push_back(flag->name);
     std::string why = flag->apply(r.options, value);
     if (!why.empty()) {
       r.error = "invalid value '" + value + "' for " + arg + ": " + why;
       return r;
     }
+  }
+  if (!r.options.replay.empty()) {
+    if (!r.options.record.empty()) {
+      r.error = "options '--record' and '--replay' cannot be used together";
+      return r;
+    }
+    // The run's own flags come from the recording.
+    for (const char* f : {"--autoplay", "--seed", "--level", "--levels", "--seconds", "--frag-scale", "--lang",
+                          "--open-panel", "--fps", "--god-panel", "--show-display", "--window",
+                          "--demo"})
+      if (std::find(given.begin(), given.end(), f) != given.end()) {
+        r.error = std::string("option '") + f + "' cannot be used with '--replay' (the recording sets the run)";
+        return r;
+      }
   }
   if (!r.options.screenshot.empty() && r.options.frames == 0) r.options.frames = 3;
   if (r.options.headless && !r.options.screenshot.empty()) {
@@ -243,6 +278,14 @@ Without a display (or with --headless) the game runs without a window.
                         a moment into the level open a display: bankrupt, fail,
                         balance, notification or well_done; LANG zh or en switches
                         the language first (for looking at the displays)
+  --record FILE         record the run into FILE: its seed, flags, starting save and
+                        every input (a finger's, the keyboard's, the gamepad's or the
+                        bot's), stepping fixed frames of 1/60 s also in a window
+  --replay FILE         play FILE back, headless or in a window, on the build and content
+                        it was recorded with; it ends as the recorded run did. It plays
+                        into a fresh temporary folder, removed afterwards, unless
+                        --data-dir names a new or empty folder to keep the result in
+  --frame-costs FILE    write what each frame cost (microseconds, one a line) to FILE
   --help                display this help and exit
   --version             output version information and exit
 
@@ -250,9 +293,9 @@ A data folder is used by one game at a time. One that can be read but not writte
 played from without saving; without any usable folder the game keeps its progress in
 memory only.
 
-Exit status: 0 on success, 1 on a runtime failure, 2 on a bad command line, 3 when
-another game is running on the data folder, 4 when progress could not be saved (the
-files keep the last good save).
+Exit status: 0 on success, 1 on a runtime failure, 2 on a bad command line or a
+recording that cannot be replayed, 3 when another game is running on the data folder,
+4 when progress could not be saved (the files keep the last good save).
 )";
 }
 

@@ -31,6 +31,9 @@ struct Options {
   std::string displayLanguage;  // "zh" or "en" for that display, empty: as saved
   std::vector<std::string> wear;  // looks the player puts on at the start (for looking at them)
   bool carryTile = false;         // the player holds a tile throughout (for looking at the pose)
+  std::string record;         // write the run's input to this file, empty for none
+  std::string replay;         // play this recording back, empty for none
+  std::string frameCosts;     // write each frame's cost (µs, one a line) here, empty for none
   bool help = false;
   bool version = false;
 };

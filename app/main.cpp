@@ -2,6 +2,7 @@
 // exists, otherwise headless.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/cli.h"
@@ -25,9 +26,11 @@ int main(int argc, char** argv) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
-  if (!opts.report.empty()) {
-    if (std::string why = ReportPathProblem(opts.report); !why.empty()) {
-      std::fprintf(stderr, "junkyard: cannot write the report to '%s': %s\n", opts.report.c_str(), why.c_str());
+  for (const auto& [path, what] : {std::pair{opts.report, "the report"}, std::pair{opts.record, "the recording"},
+                                    std::pair{opts.frameCosts, "the frame costs"}}) {
+    if (path.empty()) continue;
+    if (std::string why = ReportPathProblem(path); !why.empty()) {
+      std::fprintf(stderr, "junkyard: cannot write %s to '%s': %s\n", what, path.c_str(), why.c_str());
       return 2;
     }
   }

@@ -2,7 +2,9 @@
 
 #include "app/autoplay.h"
 #include "app/content_dir.h"
+#include "app/replay.h"
 #include "app/wear_flag.h"
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -118,9 +120,52 @@ Session::Session(Options opts) : opts_(std::move(opts)) {
   if (opts_.contentDir.empty()) opts_.contentDir = DefaultContentDir();
 }
 
-Session::~Session() { Quit(); }
+Session::~Session() {
+  Quit();
+  if (replayFolder_.empty()) return;
+  recorder_.reset();
+  engine_.reset();
+  folderLock_ = FolderLock();
+  std::error_code ec;
+  fs::remove_all(replayFolder_, ec);
+}
 
 bool Session::Init(std::string& error) {
+  nlohmann::json startSave;
+  InputTape replayTape;
+  if (!opts_.replay.empty()) {
+    // A bad recording is refused before anything runs, as a bad flag is.
+    initExitStatus_ = 2;
+    if (!LoadReplay(opts_.replay, opts_, replayTape, startSave, error)) return false;
+    if (opts_.dataDir) {
+      if (std::string why = ReplayFolderProblem(*opts_.dataDir); !why.empty()) {
+        error = "cannot replay into '" + *opts_.dataDir + "': " + why;
+        return false;
+      }
+    } else {
+      const char* tmp = std::getenv("TMPDIR");
+      std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/junkyard-replay.XXXXXX";
+      if (!mkdtemp(pattern.data())) {
+        error = "cannot make a temporary folder to replay into ('" + pattern + "'): " + std::strerror(errno);
+        initExitStatus_ = 1;
+        return false;
+      }
+      replayFolder_ = pattern;
+      opts_.dataDir = replayFolder_;
+    }
+    std::error_code ec;
+    fs::create_directories(*opts_.dataDir, ec);
+    if (std::string why; !WriteStartSave(startSave, *opts_.dataDir, why)) {
+      error = "cannot replay '" + opts_.replay + "': " + why;
+      return false;
+    }
+    initExitStatus_ = 1;
+    replaying_ = true;
+    replayFrames_ = replayTape.frames;
+    Log::Info("replay: playing '", opts_.replay, "' (", replayTape.frames, " frames) into ",
+              replayFolder_.empty() ? "'" + *opts_.dataDir + "'"
+                                    : "the temporary folder '" + replayFolder_ + "' (removed afterwards)");
+  }
   EngineConfig cfg;
   cfg.seed = opts_.seed;
   engine_ = std::make_unique<Engine>(cfg);
@@ -141,6 +186,8 @@ bool Session::Init(std::string& error) {
       Log::Warn("cannot lock the data folder ('", folderLock_.path(), "': ", folderLock_.error(),
                 "); another game started on this folder would not be noticed");
   }
+  // What this run starts from goes into its recording: a replay starts from the same save.
+  if (!opts_.record.empty() && folder.access != DataFolder::Access::None) startSave = ReadStartSave(dataDir_);
   Prefs& prefs = engine_->Get<Prefs>();
   if (folder.access == DataFolder::Access::ReadWrite)
     prefs.Open(dataDir_ + "/settings.db");
@@ -171,7 +218,17 @@ bool Session::Init(std::string& error) {
   debug.showGodPanel = opts_.godPanel;
   debug.display = opts_.showDisplay;
   debug.language = opts_.displayLanguage;
-  if (opts_.autoplay) engine_->Get<AutoplayBot>();
+  if (!opts_.record.empty()) {
+    Input& input = engine_->Get<Input>();
+    InputTape header;
+    WriteRunHeader(header, opts_, startSave, input.screen().width, input.screen().height, input.screen().dpi);
+    recorder_ = std::make_unique<InputRecorder>(input);
+    recorder_->tape() = std::move(header);
+  }
+  if (opts_.autoplay) {
+    engine_->Get<AutoplayBot>().watchOnly = replaying_;
+  }
+  if (replaying_) engine_->Get<InputPlayer>().Play(std::move(replayTape));
   if (!engine_->scenes().LoadScene(kMainScene, LoadSceneMode::Single)) {
     error = "the main scene could not be loaded";
     return false;
@@ -190,6 +247,7 @@ void Session::Step(float dt) {
   phase.Add(micros);
   if (!dressed_ && !opts_.wear.empty()) dressed_ = DressPlayer(*engine_, opts_.wear);
   if (opts_.carryTile) HoldTile(*engine_);
+  if (!opts_.frameCosts.empty()) frameCostSeries_.push_back(static_cast<float>(micros));
   ++frames_;
   if (const RunStats* s = engine_->Find<RunStats>()) {
     while (rssMbByLevel_.size() < static_cast<size_t>(std::max(s->levelsPassed, 0)))
@@ -205,8 +263,15 @@ void Session::Step(float dt) {
   }
 }
 
+void Session::Pause(bool paused) {
+  if (replaying_) return;
+  if (recorder_) recorder_->Pause(paused);
+  engine_->Pause(paused);
+}
+
 bool Session::ShouldStop() const {
   if (StopSignalled() || engine_->quitRequested()) return true;
+  if (replaying_ && frames_ >= replayFrames_) return true;
   if (opts_.seconds > 0 && simulatedSeconds() + 1e-9 >= opts_.seconds) return true;
   if (opts_.levels > 0)
     if (auto* s = engine_->Find<RunStats>(); s && s->levelsPassed >= opts_.levels) return true;
@@ -217,6 +282,16 @@ void Session::Quit() {
   if (quit_ || !engine_) return;
   quit_ = true;
   engine_->Quit();
+  if (recorder_) {
+    InputTape& tape = recorder_->tape();
+    tape.frames = frames_;
+    recordingKept_ = Files::WriteAtomic(ReportTarget(opts_.record).string(), tape.Write());
+    if (recordingKept_)
+      Log::Info("recorded ", frames_, " frames and ", tape.events.size(), " input events into '", opts_.record, "'");
+    else
+      Log::Error("cannot write the recording to '", opts_.record, "'");
+    recorder_.reset();
+  }
 }
 
 std::string Session::UnsavedProgress() const {
@@ -270,8 +345,23 @@ std::string Session::ProgressLine() const {
   return os.str();
 }
 
+bool Session::WriteFrameCosts() const {
+  if (opts_.frameCosts.empty()) return true;
+  std::string text;
+  text.reserve(frameCostSeries_.size() * 8);
+  char line[32];
+  for (float c : frameCostSeries_) {
+    std::snprintf(line, sizeof line, "%.1f\n", static_cast<double>(c));
+    text += line;
+  }
+  if (Files::WriteAtomic(ReportTarget(opts_.frameCosts).string(), text)) return true;
+  Log::Error("cannot write the frame costs to '", opts_.frameCosts, "'");
+  return false;
+}
+
 bool Session::WriteReport() const {
-  if (opts_.report.empty()) return true;
+  const bool costsWritten = WriteFrameCosts();
+  if (opts_.report.empty()) return costsWritten;
   const RunStats* s = engine_->Find<RunStats>();
   nlohmann::json j = {
       {"levels_passed", s ? s->levelsPassed : 0},
@@ -315,10 +405,10 @@ bool Session::WriteReport() const {
     out << text;
     out.flush();
     if (!out) Log::Error("cannot write the report to '", opts_.report, "'");
-    return static_cast<bool>(out);
+    return static_cast<bool>(out) && costsWritten;
   }
   // The whole report or none, as every file of the game is written.
-  return Files::WriteAtomic(target.string(), text);
+  return Files::WriteAtomic(target.string(), text) && costsWritten;
 }
 
 int RunHeadless(const Options& opts) {
@@ -329,9 +419,9 @@ int RunHeadless(const Options& opts) {
     Log::Error(error);
     return session.initExitStatus();
   }
-  const bool demo = opts.seconds == 0 && opts.levels == 0;
+  const bool demo = opts.seconds == 0 && opts.levels == 0 && !session.replaying();
   if (demo) Log::Info("junkyard: headless run; stop it with Ctrl+C");
-  const float dt = 1.f / 60.f;
+  const float dt = kFixedFrameTime;
   double nextProgress = 10;
   while (!session.ShouldStop()) {
     session.Step(dt);
@@ -343,7 +433,7 @@ int RunHeadless(const Options& opts) {
   }
   session.Quit();
   std::printf("%s\n", session.ProgressLine().c_str());
-  const bool reported = session.WriteReport();
+  const bool reported = session.WriteReport() && session.recordingKept();
   if (!session.ReportUnsaved()) return kExitUnsaved;
   // Content the run could not go on without stopped it (the line is in the log already).
   if (!ContentFault(session.engine()).empty()) return 1;

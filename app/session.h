@@ -10,6 +10,7 @@
 #include "app/cli.h"
 #include "app/frame_costs.h"
 #include "engine/core/engine.h"
+#include "engine/input/input_record.h"
 #include "engine/store/folder_lock.h"
 
 namespace junk::app {
@@ -39,6 +40,13 @@ class Session {
 
   /// Runs one frame and records its cost.
   void Step(float dt);
+  /// The app goes to the background or comes back (Engine::Pause), as a recording keeps it.
+  /// A replay ignores the window's own: it plays the recorded ones.
+  void Pause(bool paused);
+  /// A --replay run: the input comes from the recording, not from a device or the bot.
+  bool replaying() const { return replaying_; }
+  /// After Quit: false when --record was given and the recording could not be written.
+  bool recordingKept() const { return recordingKept_; }
   /// True once a stop condition of the flags is met, a quit was requested or a signal came.
   bool ShouldStop() const;
   /// Saves as an app quit does (every component's OnApplicationQuit), once.
@@ -86,6 +94,13 @@ class Session {
   uint64_t frames_ = 0;
   bool quit_ = false;
   bool dressed_ = false;  // the --wear looks are on
+  std::unique_ptr<InputRecorder> recorder_;  // after the engine: dropped before it
+  bool recordingKept_ = true;
+  bool replaying_ = false;
+  uint64_t replayFrames_ = 0;
+  std::string replayFolder_;  // the temporary folder a replay plays into, removed at the end
+  std::vector<float> frameCostSeries_;  // with --frame-costs
+  bool WriteFrameCosts() const;
 };
 
 /// The exit status of a run whose progress could not all be saved.

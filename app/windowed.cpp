@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/sdl_haptics.h"
+#include "app/replay.h"
 #include "app/sdl_input.h"
 #include "app/session.h"
 #include "engine/audio/sdl/mixer_audio.h"
@@ -109,10 +110,12 @@ int RunWindowed(const Options& opts) {
     }
 
     const bool shooting = !opts.screenshot.empty();
+    // Recorded and replayed runs step the fixed frames of headless runs, so that they repeat.
+    const bool fixedFrames = shooting || !opts.record.empty() || session.replaying();
     render::Renderer renderer;
     render::RendererConfig cfg;
-    cfg.width = opts.windowWidth;
-    cfg.height = opts.windowHeight;
+    cfg.width = session.options().windowWidth;  // a replay's is the recorded one
+    cfg.height = session.options().windowHeight;
     cfg.vsync = !shooting;
     // A window larger than the screen is shrunk to fit, keeping its shape. Offscreen renders
     // (screenshots without a display) keep the size asked for.
@@ -151,23 +154,22 @@ int RunWindowed(const Options& opts) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) closed = true;
-        if (e.type == SDL_APP_WILLENTERBACKGROUND) engine.Pause(true);  // save before the OS may stop us
-        if (e.type == SDL_APP_DIDENTERFOREGROUND) engine.Pause(false);
+        if (e.type == SDL_APP_WILLENTERBACKGROUND) session.Pause(true);  // save before the OS may stop us
+        if (e.type == SDL_APP_DIDENTERFOREGROUND) session.Pause(false);
         // On the desktop a minimised window is the app sent to the background.
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.Pause(true);
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED) engine.Pause(false);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) session.Pause(true);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED) session.Pause(false);
         if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F1)
           renderer.showStats = !renderer.showStats;
-        input.Handle(e);
+        if (!session.replaying()) input.Handle(e);  // a replay's input is the recorded one
       }
       if (closed) break;
-      input.UpdateStick();
+      if (!session.replaying()) input.UpdateStick();
 
       auto now = Clock::now();
       float dt = std::chrono::duration<float>(now - last).count();
       last = now;
-      // Screenshots use the fixed frame length of headless runs, so they repeat exactly.
-      if (shooting) dt = 1.f / 60.f;
+      if (fixedFrames) dt = kFixedFrameTime;
       session.Step(dt);  // draws and presents in the engine's render step
       ++frames;
 
@@ -195,7 +197,7 @@ int RunWindowed(const Options& opts) {
     session.Quit();
     engine.Get<Audio>().SetBackend(nullptr);  // the device closes before SDL does
     engine.Get<Haptics>().SetDevice(nullptr);
-    if (!session.WriteReport()) status = status ? status : 1;
+    if (!session.WriteReport() || !session.recordingKept()) status = status ? status : 1;
     if (!ContentFault(session.engine()).empty()) status = 1;  // content the run could not go on without
     if (!session.ReportUnsaved()) status = kExitUnsaved;
   }

@@ -11,26 +11,57 @@ const Touch kNoTouch{};
 
 Input& Input::Current() { return Engine::Current().Get<Input>(); }
 
-void Input::QueuePointerDown(int button, Vec2 pos) { queue_.push_back({Kind::PointerDown, button, pos}); }
-void Input::QueuePointerMove(Vec2 pos) { queue_.push_back({Kind::PointerMove, 0, pos}); }
-void Input::QueuePointerUp(int button, Vec2 pos) { queue_.push_back({Kind::PointerUp, button, pos}); }
-void Input::QueueScroll(Vec2 delta) { queue_.push_back({Kind::Scroll, 0, delta}); }
+void Input::QueuePointerDown(int button, Vec2 pos) {
+  Observe({InputEvent::Kind::PointerDown, button, pos});
+  queue_.push_back({Kind::PointerDown, button, pos});
+}
+void Input::QueuePointerMove(Vec2 pos) {
+  Observe({InputEvent::Kind::PointerMove, 0, pos});
+  queue_.push_back({Kind::PointerMove, 0, pos});
+}
+void Input::QueuePointerUp(int button, Vec2 pos) {
+  Observe({InputEvent::Kind::PointerUp, button, pos});
+  queue_.push_back({Kind::PointerUp, button, pos});
+}
+void Input::QueueScroll(Vec2 delta) {
+  Observe({InputEvent::Kind::Scroll, 0, delta});
+  queue_.push_back({Kind::Scroll, 0, delta});
+}
 void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 pos) {
+  Observe({InputEvent::Kind::Touch, fingerId, pos, phase});
   queue_.push_back({Kind::Touch, fingerId, pos, phase});
 }
 void Input::QueueKey(Key key, bool down) {
   if (!Valid(key)) return;
+  Observe({InputEvent::Kind::Key, static_cast<int>(key), {}, TouchPhase::Began, down});
   queue_.push_back({Kind::Key, static_cast<int>(key), {}, TouchPhase::Began, down});
+}
+
+void Input::Feed(const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::Kind::PointerDown: QueuePointerDown(e.code, e.pos); break;
+    case InputEvent::Kind::PointerUp: QueuePointerUp(e.code, e.pos); break;
+    case InputEvent::Kind::PointerMove: QueuePointerMove(e.pos); break;
+    case InputEvent::Kind::Scroll: QueueScroll(e.pos); break;
+    case InputEvent::Kind::Touch: QueueTouch(e.code, e.phase, e.pos); break;
+    case InputEvent::Kind::Key: QueueKey(static_cast<Key>(e.code), e.down); break;
+    case InputEvent::Kind::Stick: SetStick(e.pos); break;
+    case InputEvent::Kind::Screen: SetScreenSize(e.code, static_cast<int>(e.pos.x), e.pos.y); break;
+    case InputEvent::Kind::Reset: Reset(); break;
+    case InputEvent::Kind::Pause: break;  // the engine's, not ours
+  }
 }
 
 void Input::SetScreenSize(int width, int height, float dpi) {
   if (width <= 0 || height <= 0) return;
+  Observe({InputEvent::Kind::Screen, width, Vec2(static_cast<float>(height), dpi)});
   screen_.width = width;
   screen_.height = height;
   if (dpi > 0) screen_.dpi = dpi;
 }
 
 void Input::Reset() {
+  Observe({InputEvent::Kind::Reset});
   queue_.clear();
   for (auto& b : buttons_) b = {};
   for (auto& k : keys_) k = {};
@@ -39,6 +70,7 @@ void Input::Reset() {
 }
 
 void Input::BeginFrame() {
+  ++frameIndex_;
   // Last frame's edges are over; ended touches had their one frame.
   for (auto& b : buttons_) b.down = b.up = false;
   for (auto& k : keys_) k.down = k.up = false;

@@ -23,6 +23,7 @@
 // works with a mouse drag as well.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -51,6 +52,17 @@ struct Touch {
   Vec2 startPosition{0, 0};  // where the finger came down
   TouchPhase phase = TouchPhase::Began;
   bool simulated = false;  // made from the mouse (simulateTouchWithMouse)
+};
+
+/// One call of a backend into Input, as a value: what a recording keeps and plays back.
+struct InputEvent {
+  // Pause is the app sent to the background (down) and back: not Input's, but a recording keeps it.
+  enum class Kind : uint8_t { PointerDown, PointerUp, PointerMove, Scroll, Touch, Key, Stick, Screen, Reset, Pause };
+  Kind kind = Kind::PointerMove;
+  int code = 0;        // button, fingerId or key; the width for Screen
+  Vec2 pos{0, 0};      // position, scroll delta or stick; (height, dpi) for Screen
+  TouchPhase phase = TouchPhase::Began;
+  bool down = false;   // Key; paused for Pause
 };
 
 /// Screen size in pixels and its density, set by the backend.
@@ -86,11 +98,21 @@ class Input : public EngineSystem {
   /// A key went down or up. Key::None and out-of-range values are ignored.
   void QueueKey(Key key, bool down);
   /// The gamepad stick, each axis in -1..1 (applied at once: it is a level, not an edge).
-  void SetStick(Vec2 v) { stick_ = v; }
+  void SetStick(Vec2 v) {
+    stick_ = v;
+    Observe({InputEvent::Kind::Stick, 0, v});
+  }
   /// The window size in pixels; non-positive sizes are ignored.
   void SetScreenSize(int width, int height, float dpi = 160);
   /// Drops everything queued and held (the window lost focus, a test starts over).
   void Reset();
+  /// Makes the backend call `e` stands for.
+  void Feed(const InputEvent& e);
+
+  /// Sees every backend call above as it is made (a recording), or nothing when empty.
+  std::function<void(const InputEvent&)> observer;
+  /// How many frames have begun: events queued now are applied by the frame of this number.
+  uint64_t frameIndex() const { return frameIndex_; }
 
   // Game side: the state of this frame. ----------------------------------------------------
   bool mouseButtonDown(int button) const { return Valid(button) && buttons_[button].down; }
@@ -158,6 +180,9 @@ class Input : public EngineSystem {
   bool Apply(const Queued& q);
   bool ApplyTouch(int fingerId, TouchPhase phase, Vec2 pos, bool simulated);
   Touch* Find(int fingerId);
+  void Observe(const InputEvent& e) {
+    if (observer) observer(e);
+  }
 
   std::vector<Queued> queue_;
   Edge buttons_[kMouseButtons];
@@ -166,6 +191,7 @@ class Input : public EngineSystem {
   Vec2 mousePos_{0, 0}, mouseDelta_{0, 0}, scroll_{0, 0}, stick_{0, 0};
   ScreenInfo screen_;
   bool mousePresent_ = false;
+  uint64_t frameIndex_ = 0;
 };
 
 /// Free-function forms for call sites that read like the game's own scripts.

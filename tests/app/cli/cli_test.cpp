@@ -62,6 +62,12 @@ TEST(CliTest, BadCommandLinesNameTheProblem) {
       {{"--wear", "head.top_hat"}, "invalid value 'head.top_hat' for --wear: no look 'head.top_hat' (head.*, torso.* or pants.* ids)"},
       {{"--wear=head.cap,,pants.camo"}, "invalid value 'head.cap,,pants.camo' for --wear: no look '' (head.*, torso.* or pants.* ids)"},
       {{"--wear=head.cap,"}, "invalid value 'head.cap,' for --wear: expected part ids separated by commas"},
+      {{"--record="}, "invalid value '' for --record: expected a file name"},
+      {{"--replay", "a.rec", "--record", "b.rec"}, "options '--record' and '--replay' cannot be used together"},
+      {{"--replay", "a.rec", "--seed", "3"},
+       "option '--seed' cannot be used with '--replay' (the recording sets the run)"},
+      {{"--autoplay", "--replay=a.rec"},
+       "option '--autoplay' cannot be used with '--replay' (the recording sets the run)"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseArgs(c.args);
@@ -96,7 +102,7 @@ TEST(CliTest, HelpListsEveryFlag) {
   for (const char* f : {"--headless", "--autoplay", "--data-dir", "--seed", "--level", "--levels", "--seconds",
                         "--frag-scale", "--report", "--screenshot", "--frames", "--window", "--lang",
                         "--open-panel", "--help", "--version", "--fps", "--god-panel", "--show-display", "--wear",
-                        "--carry-tile"})
+                        "--carry-tile", "--record", "--replay", "--frame-costs"})
     EXPECT_NE(help.find(f), std::string::npos) << f;
   EXPECT_EQ(VersionText().rfind("junkyard ", 0), 0u);
 }

@@ -1,5 +1,5 @@
 // The run report's memory figures: resident memory is sampled once for every level passed,
-// so a soak can compare level 10 with level 30.
+// so a soak can compare level 10 with level 30; the frame-costs file holds every frame.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "app/session.h"
 #include "game/core/run_stats.h"
@@ -140,6 +141,36 @@ TEST_F(ReportPathTest, AReportThroughALinkLeavesTheLinkInPlace) {
   }
   EXPECT_TRUE(fs::is_regular_file(dir / "made.json"));
   EXPECT_FALSE(fs::exists(dir / "real.json.tmp"));
+}
+
+}  // namespace
+}  // namespace junk::app
+
+namespace junk::app {
+namespace {
+
+TEST(SessionReportTest, FrameCostsFileHoldsEveryFrameInOrder) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "junk_session_frame_costs_test";
+  std::filesystem::remove_all(dir);
+  Options opts;
+  opts.dataDir = dir.string();
+  opts.frameCosts = (dir / "costs.txt").string();
+  Session session(opts);
+  std::string error;
+  ASSERT_TRUE(session.Init(error)) << error;
+  for (int i = 0; i < 5; ++i) session.Step(1.f / 60.f);
+  ASSERT_TRUE(session.WriteReport());  // no --report: the costs are written all the same
+  std::ifstream in(opts.frameCosts);
+  std::vector<double> costs;
+  for (double c; in >> c;) costs.push_back(c);
+  ASSERT_EQ(costs.size(), 5u);
+  double sum = 0;
+  for (double c : costs) {
+    EXPECT_GE(c, 0.0);
+    sum += c;
+  }
+  EXPECT_NEAR(sum / 5, session.FrameCostMeanMicros(), 0.1);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
