@@ -45,6 +45,10 @@ class ReplayTest : public testing::Test {
     for (const char* k : {"wall_seconds", "frame_cost_mean_us", "frame_cost_p99_us", "peak_rss_mb",
                           "rss_mb_by_level", "rss_mb_at_level_start"})
       report.erase(k);
+    for (auto& phase : report["frame_cost_by_phase"]) {
+      phase.erase("mean_us");
+      phase.erase("p99_us");
+    }
     return report;
   }
 
