@@ -23,6 +23,7 @@
 #include "game/ui/native_review.h"
 #include "game/ui/panel_kit.h"
 #include "game/ui/ui.h"
+#include "game/ui/ui_choose_material.h"
 #include "game/player/player.h"
 #include "game/vehicles/scrape_car_rv.h"
 
@@ -267,6 +268,17 @@ void AutoplayBot::BeginFrame() {
   if (Vec2 button; BehindPanelButton(button)) {
     activity_ = "answering the offer";
     Tap(button, engine().clock().unscaledTime);
+    return;
+  }
+  // The material choice holds the renovation start until it is answered: the free material.
+  UI* hud = UI::Instance();
+  GameObject* choosePanel = hud ? hud->uiChooseMaterial.Get() : nullptr;
+  if (auto* choose = choosePanel ? choosePanel->GetComponent<UIChooseMaterial>() : nullptr;
+      choose && choose->isShown() && !choose->chosen()) {
+    activity_ = "choosing the material";
+    if (Button* b = choose->smpleButton.Get(); panel_kit::Tappable(b))
+      Tap(panel_kit::ScreenCenter(b), engine().clock().unscaledTime);
+    else Release();
     return;
   }
   if (Vec2 button; MagnetButton(button, engine().clock().unscaledTime)) {

@@ -107,8 +107,8 @@ const std::vector<Flag>& Flags() {
        }},
       {"--open-panel", true,
        [](Options& o, const std::string& v) {
-         if (v != "settings" && v != "consent" && v != "consent2" && v != "review")
-           return std::string("expected settings, consent, consent2 or review");
+         if (v != "settings" && v != "consent" && v != "consent2" && v != "review" && v != "material")
+           return std::string("expected settings, consent, consent2, review or material");
          o.openPanel = v;
           return std::string();
         }},
@@ -229,7 +229,8 @@ Without a display (or with --headless) the game runs without a window.
   --lang zh|en          play in Chinese or English this run (default: the language
                         chosen in the settings, else the system's)
   --open-panel NAME     open a panel on the first frame, for screenshots: settings,
-                        consent (page 1), consent2 (page 2) or review
+                        consent (page 1), consent2 (page 2), review or material
+                        (the material choice, once the level is up)
   --fps                 show the frame rate from the start (F2 shows or hides it)
   --god-panel           open the debug panel from the start (F3 opens or closes it)
   --show-display NAME[:LANG]

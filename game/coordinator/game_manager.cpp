@@ -70,6 +70,9 @@ void GameManager::Start() {
     conns_ += ui->BehindPanelDeclined.Subscribe([this](bool last) {
       if (last) GoNextLevel();
     });
+    // The material panel's answer starts the renovation.
+    conns_ += ui->FreeMaterialWanted.Subscribe([this] { GetFreeMaterial(); });
+    conns_ += ui->PremiumMaterialWatched.Subscribe([this] { GetPremiumMaterialRV(); });
     conns_ += ui->CameraShakeWanted.Subscribe([] {
       if (CameraController* cam = CameraController::Instance()) cam->Shake();
     });

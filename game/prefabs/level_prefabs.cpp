@@ -31,6 +31,7 @@
 #include "game/prefabs/cart_prefabs.h"
 #include "game/prefabs/collector_prefabs.h"
 #include "game/prefabs/prefab_util.h"
+#include "game/prefabs/renovation_car_prefab.h"
 #include "game/prefabs/vehicle_prefabs.h"
 #include "game/scraping/scrape_frag_manager.h"
 #include "game/storage/frag.h"
@@ -619,6 +620,7 @@ void RegisterLevelPrefabs(Engine& e) {
   e.RegisterPrefab("CameraShot", [&e](Transform* parent, const json& p) { return CameraShot(e, parent, p); });
   RegisterCartPrefabs(e);
   RegisterVehiclePrefabs(e);
+  RegisterRenovationCarPrefab(e);
   RegisterCollectorPrefabs(e);
 }
 

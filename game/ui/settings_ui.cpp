@@ -70,8 +70,8 @@ void SettingsUI::Start() {
       g->Open();
       if (panel == "consent2") g->SwitchPage(2);
     }
-  } else if (!panel.empty()) {
-    Log::Warn("unknown panel '", panel, "' to open at start (settings, consent, consent2, review)");
+  } else if (!panel.empty() && panel != "material") {  // the HUD opens the material choice
+    Log::Warn("unknown panel '", panel, "' to open at start (settings, consent, consent2, review, material)");
   }
 }
 

@@ -50,7 +50,7 @@ TEST(CliTest, BadCommandLinesNameTheProblem) {
       {{"--frag-scale"}, "option '--frag-scale' requires an argument"},
       {{"--lang", "fr"}, "invalid value 'fr' for --lang: expected zh or en"},
       {{"--open-panel", "shop"},
-       "invalid value 'shop' for --open-panel: expected settings, consent, consent2 or review"},
+       "invalid value 'shop' for --open-panel: expected settings, consent, consent2, review or material"},
       {{"--show-display", "explode"},
        "invalid value 'explode' for --show-display: expected NAME or NAME:LANG, NAME one of bankrupt, fail, balance, "
        "notification, well_done, LANG zh or en"},
