@@ -64,14 +64,17 @@ GameObject* Lock(Engine& e, Transform* parent) {
   lock->transform().setLocalPosition({0, 3.4f, 0});
   Transform* lt = &lock->transform();
   const MaterialPtr gold = SharedMaterial(e, "lock body", Color::Hex(0xffc53dff));
-  const MaterialPtr steel = SharedMaterial(e, "lock shackle", Color::Hex(0xd5dbe6ff));
+  const MaterialPtr steel = SharedMaterial(e, "lock shackle", Color::Hex(0x6f7a8cff));
   const MaterialPtr hole = SharedMaterial(e, "lock keyhole", Color::Hex(0x3a2a12ff));
   GameObject* b = Part(e, lt, "Body", MeshKind::Box, {0, 0, 0}, {0.9f, 0.72f, 0.32f}, gold, false);
   b->GetComponent<MeshRenderer>()->SetPropertyColor(MaterialProps::kEmission, Color(0.35f, 0.24f, 0.02f, 1));
-  GameObject* s = Part(e, lt, "Shackle", MeshKind::Ring, {0, 0.42f, 0}, {0.72f, 0.6f, 0.72f}, steel, false);
-  s->transform().setLocalEulerAngles({90, 0, 0});
-  for (float x : {-0.32f, 0.32f})
-    Part(e, lt, "ShackleLeg", MeshKind::Cylinder, {x, 0.42f, 0}, {0.07f, 0.14f, 0.07f}, steel, false);
+  // The shackle: an arch of two rings (a flat ring has no depth) over two legs.
+  for (float z : {-0.05f, 0.05f}) {
+    GameObject* s = Part(e, lt, "Shackle", MeshKind::Ring, {0, 0.46f, z}, {0.7f, 1, 0.7f}, steel, false);
+    s->transform().setLocalEulerAngles({90, 0, 0});
+  }
+  for (float x : {-0.315f, 0.315f})
+    Part(e, lt, "ShackleLeg", MeshKind::Cylinder, {x, 0.4f, 0}, {0.08f, 0.1f, 0.08f}, steel, false);
   Part(e, lt, "Keyhole", MeshKind::Cylinder, {0, 0.06f, -0.17f}, {0.16f, 0.01f, 0.16f}, hole, false)
       ->transform()
       .setLocalEulerAngles({90, 0, 0});
@@ -98,7 +101,7 @@ GameObject* RenovationCarPrefab(Engine& e, Transform* parent, const json& p) {
   const MaterialPtr trim = SharedMaterial(e, "pick-up trim", Color::Hex(0x2c3038ff));
   const MaterialPtr chrome = SharedMaterial(e, "pick-up chrome", Color::Hex(0xc9ced6ff));
   const MaterialPtr glass = SharedMaterial(e, "pick-up glass", Color::Hex(0x9fd3f0ff));
-  const MaterialPtr bedLiner = SharedMaterial(e, "pick-up bed", Color::Hex(0x3a3f48ff));
+  const MaterialPtr bedLiner = SharedMaterial(e, "pick-up bed", Color::Hex(0x5b6372ff));
   const MaterialPtr tyre = SharedMaterial(e, "tyre", Color::Hex(0x2a2a2aff));
   const MaterialPtr hub = SharedMaterial(e, "pick-up hub", Color::Hex(0xb8bec8ff));
 

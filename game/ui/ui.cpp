@@ -407,6 +407,10 @@ Routine UI::OpenMaterialForShot() {
   LevelFlow& flow = engine().Get<LevelFlow>();
   co_await until([&flow] { return flow.CurrentStage() != nullptr; });
   co_await waitRealtime(1.2f);
+  // The road-map cover would still wait for a first touch; in play the choice comes long after.
+  if (CanvasGroup* g = roadMapGroup.Get()) g->alpha = 0;
+  SetActive(ObjectOf(roadMap), false);
+  SetActive(fingerTotor.Get(), false);
   ShowSelectMaterial();
 }
 

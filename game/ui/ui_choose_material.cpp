@@ -137,8 +137,8 @@ UIChooseMaterial* UIChooseMaterial::Build(Transform* parent) {
   pk::Glyph(&video->transform(), "Play", "▶", 40, kVideo, {0.5f, 0.5f}, {3, 0}, {84, 64});
   pk::Label(pf, "Label", "renovation.material.premium", 52, pk::kText, {0.5f, 0.5f}, {44, 0}, {250, 118});
   // The streak that sweeps over the button and starts over.
-  GameObject* streak = pk::At(pf, "Shine_1", {0.5f, 0.5f}, {-150, 0}, {44, 150});
-  streak->transform().setLocalEulerAngles({0, 0, -18});
+  GameObject* streak = pk::At(pf, "Shine_1", {0.5f, 0.5f}, {-150, 0}, {40, 112});
+  streak->transform().setLocalEulerAngles({0, 0, -14});
   pk::Paint(streak, Color(1, 1, 1, 0.28f), 12);
   panel->shine_1 = streak->GetComponent<RectTransform>();
   panel->shine_1Pos = {150, 0};
