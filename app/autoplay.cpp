@@ -26,6 +26,7 @@
 #include "game/ui/native_review.h"
 #include "game/ui/panel_kit.h"
 #include "game/ui/ui.h"
+#include "game/ui/ui_choose_material.h"
 #include "game/player/player.h"
 #include "game/renovation/frags_box.h"
 #include "game/renovation/renovation_manager.h"
@@ -291,9 +292,15 @@ void AutoplayBot::BeginFrame() {
     Tap(button, engine().clock().unscaledTime);
     return;
   }
-  if (Vec2 button; FreeMaterialButton(button)) {
+  // The material choice holds the renovation start until it is answered: the free material.
+  UI* hud = UI::Instance();
+  GameObject* choosePanel = hud ? hud->uiChooseMaterial.Get() : nullptr;
+  if (auto* choose = choosePanel ? choosePanel->GetComponent<UIChooseMaterial>() : nullptr;
+      choose && choose->isShown() && !choose->chosen()) {
     activity_ = "choosing the material";
-    Tap(button, engine().clock().unscaledTime);
+    if (Button* b = choose->smpleButton.Get(); panel_kit::Tappable(b))
+      Tap(panel_kit::ScreenCenter(b), engine().clock().unscaledTime);
+    else Release();
     return;
   }
   if (Vec2 button; MagnetButton(button, engine().clock().unscaledTime)) {
@@ -501,19 +508,6 @@ void AutoplayBot::BeginFrame() {
     closeSince_ = -1;
   }
   WalkTo(pos, goal_->transform().position());
-}
-
-bool AutoplayBot::FreeMaterialButton(Vec2& where) const {
-  UI* ui = UI::Instance();
-  GameObject* panel = ui ? ui->uiChooseMaterial.Get() : nullptr;
-  if (!panel || !panel->activeInHierarchy()) return false;
-  // The free choice is the panel's first button (the premium one asks for a video).
-  for (Button* b : panel->GetComponentsInChildren<Button>())
-    if (panel_kit::Tappable(b)) {
-      where = panel_kit::ScreenCenter(b);
-      return true;
-    }
-  return false;
 }
 
 bool AutoplayBot::Renovate(const Vec3& pos, double now) {

@@ -61,8 +61,6 @@ class AutoplayBot : public EngineSystem {
   /// The renovation stage: into the start zone, the free material, tiles from the boxes to
   /// their slots, a load no slot wants into the trash can. True when it steered this frame.
   bool Renovate(const Vec3& pos, double now);
-  /// The material panel is up: where its free choice is.
-  bool FreeMaterialButton(Vec2& where) const;
 
   bool down_ = false;
   // The renovation slot being walked over, and the point past it the trunk crosses it at.

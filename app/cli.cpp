@@ -109,9 +109,10 @@ const std::vector<Flag>& Flags() {
        }},
       {"--open-panel", true,
        [](Options& o, const std::string& v) {
-         if (v != "settings" && v != "consent" && v != "consent2" && v != "review" && v != "skins" &&
-            v != "skins:torso" && v != "skins:pants")
-           return std::string("expected settings, consent, consent2, review, skins, skins:torso or skins:pants");
+         if (v != "settings" && v != "consent" && v != "consent2" && v != "review" && v != "material" &&
+             v != "skins" && v != "skins:torso" && v != "skins:pants")
+           return std::string(
+               "expected settings, consent, consent2, review, material, skins, skins:torso or skins:pants");
          o.openPanel = v;
           return std::string();
         }},
@@ -268,7 +269,8 @@ Without a display (or with --headless) the game runs without a window.
   --lang zh|en          play in Chinese or English this run (default: the language
                         chosen in the settings, else the system's)
   --open-panel NAME     open a panel on the first frame, for screenshots: settings,
-                        consent (page 1), consent2 (page 2), review, skins (its
+                        consent (page 1), consent2 (page 2), review, material
+                        (the material choice, once the level is up), skins (its
                         head tab), skins:torso or skins:pants
   --fps                 show the frame rate from the start (F2 shows or hides it)
   --god-panel           open the debug panel from the start (F3 opens or closes it)

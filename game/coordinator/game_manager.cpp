@@ -72,8 +72,9 @@ void GameManager::Start() {
     conns_ += ui->BehindPanelDeclined.Subscribe([this](bool last) {
       if (last) GoNextLevel();
     });
-    // Until the material panel is in the HUD, its opening takes the free material at once.
+    // The material panel's answer starts the renovation.
     conns_ += ui->FreeMaterialWanted.Subscribe([this] { GetFreeMaterial(); });
+    conns_ += ui->PremiumMaterialWatched.Subscribe([this] { GetPremiumMaterialRV(); });
     conns_ += ui->CameraShakeWanted.Subscribe([] {
       if (CameraController* cam = CameraController::Instance()) cam->Shake();
     });

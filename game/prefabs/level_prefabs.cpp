@@ -33,6 +33,7 @@
 #include "game/prefabs/renovation_prefabs.h"
 #include "game/prefabs/tutorial_prefabs.h"
 #include "game/prefabs/prefab_util.h"
+#include "game/prefabs/renovation_car_prefab.h"
 #include "game/prefabs/vehicle_prefabs.h"
 #include "game/scraping/scrape_frag_manager.h"
 #include "game/storage/frag.h"
@@ -622,6 +623,7 @@ void RegisterLevelPrefabs(Engine& e) {
   e.RegisterPrefab("CameraShot", [&e](Transform* parent, const json& p) { return CameraShot(e, parent, p); });
   RegisterCartPrefabs(e);
   RegisterVehiclePrefabs(e);
+  RegisterRenovationCarPrefab(e);
   RegisterCollectorPrefabs(e);
   RegisterTutorialPrefabs(e);
   RegisterRenovationPrefabs(e);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/canvas.h"
@@ -127,6 +128,12 @@ void RewardedVideoService::OnObjectDestroyed(GameObject& go) {
   // The panel went with an unloaded scene: the video counts as closed early.
   if (showing_ && &go == panel_.Get()) {
     panel_.Reset();
+    // The engine itself is going (a run stopped while a video shows): nobody is left to hear
+    // how the video ended, and raising its events now would reach listeners being torn down.
+    if (detail::teardownDepth > 0) {
+      showing_ = false;
+      return;
+    }
     Finish(false);
   }
 }

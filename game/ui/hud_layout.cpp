@@ -19,6 +19,7 @@
 #include "game/ui/panel_kit.h"
 #include "game/ui/small_widgets.h"
 #include "game/ui/ui.h"
+#include "game/ui/ui_choose_material.h"
 
 namespace junk {
 
@@ -609,9 +610,7 @@ UI* UI::CreateHud(Transform* parent) {
   end->SetActive(false);
   ui->EndPlaysingPanel = {end};
 
-  GameObject* choose = b.Stretch(r, "ChooseMaterial");
-  choose->SetActive(false);
-  ui->uiChooseMaterial = choose;
+  ui->uiChooseMaterial = &UIChooseMaterial::Build(r)->gameObject();
 
   // Frags-left-behind offer.
   GameObject* behind = b.At(r, "BehindPanel", {0.5f, 0.5f}, {0, 0}, {860, 760});

@@ -70,8 +70,9 @@ void SettingsUI::Start() {
       g->Open();
       if (panel == "consent2") g->SwitchPage(2);
     }
-  } else if (!panel.empty() && panel.rfind("skins", 0) != 0) {  // the skins screen opens itself
-    Log::Warn("unknown panel '", panel, "' to open at start (settings, consent, consent2, review)");
+  } else if (!panel.empty() && panel != "material" && panel.rfind("skins", 0) != 0) {
+    // The HUD opens the material choice and the skins screen opens itself.
+    Log::Warn("unknown panel '", panel, "' to open at start (settings, consent, consent2, review, material, skins)");
   }
 }
 

@@ -2,12 +2,14 @@
 // countdown badge, road-map cover on level entry, end-of-stage panels and the dim overlay.
 #include "game/ui/ui.h"
 
+#include "engine/core/app_shell.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "game/core/actor_control.h"
 #include "game/core/level_flow.h"
 #include "game/services/analytics.h"
 #include "game/services/haptic.h"
+#include "game/ui/ui_choose_material.h"
 #include "game/ui/ui_util.h"
 
 namespace junk {
@@ -67,6 +69,7 @@ void UI::Start() {
     conns_ += p->Closed.Subscribe([this](bool last) { OnLoseBehindPanel(last); });
     conns_ += p->RVWatched.Subscribe([this](bool last) { OnBehindPanelShowRV(last); });
   }
+  if (engine().Get<AppShell>().openAtStart == "material") StartRoutine(OpenMaterialForShot());
 }
 
 void UI::OnDestroy() {
@@ -387,9 +390,22 @@ void UI::ShowAll() {
 void UI::ShowSelectMaterial() {
   HideAll();
   SetActive(ObjectOf(ProgressBar), false);
-  // The material panel (with its free and premium buttons) is not in the HUD yet: the free
-  // material is taken at once.
-  if (FreeMaterialWanted.HasHandlers()) FreeMaterialWanted();
+  GameObject* panel = uiChooseMaterial.Get();
+  if (!panel) return;
+  if (auto* choose = panel->GetComponent<UIChooseMaterial>()) choose->Show();
+  else panel->SetActive(true);
+}
+
+Routine UI::OpenMaterialForShot() {
+  // Once a level is up and its curtain has lifted.
+  LevelFlow& flow = engine().Get<LevelFlow>();
+  co_await until([&flow] { return flow.CurrentStage() != nullptr; });
+  co_await waitRealtime(1.2f);
+  // The road-map cover would still wait for a first touch; in play the choice comes long after.
+  if (CanvasGroup* g = roadMapGroup.Get()) g->alpha = 0;
+  SetActive(ObjectOf(roadMap), false);
+  SetActive(fingerTotor.Get(), false);
+  ShowSelectMaterial();
 }
 
 void UI::ShowEndPlaysing(int materialsIndex) {

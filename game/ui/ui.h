@@ -126,9 +126,10 @@ class UI : public Component {
   Event<bool> OnBalanceTap;
   /// The bankrupt stamp has landed: the coordinator shakes the camera.
   Event<> CameraShakeWanted;
-  /// The material choice was asked for while the HUD has no material panel to offer it: the
-  /// free material is taken.
+  /// The material panel's free button: the coordinator starts the renovation with material 0.
   Event<> FreeMaterialWanted;
+  /// The material panel's video was watched: the renovation starts with material 1.
+  Event<> PremiumMaterialWatched;
 
   // Runtime ----------------------------------------------------------------------------------
   bool isShopOpen = false;
@@ -200,6 +201,7 @@ class UI : public Component {
   virtual void LevelChanged(SceneType newScene);
   void HideAll();
   void ShowAll();
+  /// Hides the HUD and opens the material choice (UIChooseMaterial on uiChooseMaterial).
   void ShowSelectMaterial();
   void ShowEndPlaysing(int materialsIndex);
   void HidEndPlaysing(int materialsIndex);
@@ -249,6 +251,7 @@ class UI : public Component {
   Routine Fail_Frags(Vec3 pos);
   Routine Restore_Balance();
   Routine BlockEmojiScale();
+  Routine OpenMaterialForShot();
   void ShowEmoji(int index);
   void ShowTapFeedback();
   int shownEmoji_ = 0;

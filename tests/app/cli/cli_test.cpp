@@ -50,8 +50,8 @@ TEST(CliTest, BadCommandLinesNameTheProblem) {
       {{"--frag-scale"}, "option '--frag-scale' requires an argument"},
       {{"--lang", "fr"}, "invalid value 'fr' for --lang: expected zh or en"},
       {{"--open-panel", "shop"},
-       "invalid value 'shop' for --open-panel: expected settings, consent, consent2, review, skins, skins:torso or "
-       "skins:pants"},
+       "invalid value 'shop' for --open-panel: expected settings, consent, consent2, review, material, skins, "
+       "skins:torso or skins:pants"},
       {{"--show-display", "explode"},
        "invalid value 'explode' for --show-display: expected NAME or NAME:LANG, NAME one of bankrupt, fail, balance, "
        "notification, well_done, LANG zh or en"},

@@ -89,6 +89,17 @@ TEST_F(AdsTest, PanelLostWithItsSceneCountsAsClosedEarly) {
   EXPECT_EQ(rewards, 0);
 }
 
+TEST_F(AdsTest, AGameStoppedWhileAVideoShowsEndsQuietly) {
+  MakeAds();
+  int rewards = 0;
+  ASSERT_TRUE(Ads::ShowReward([&] { ++rewards; }));
+  Frames(5);
+  // The engine goes with the video up: its end is not reported to listeners being torn down
+  // (the debug builds stop on that).
+  engine.reset();
+  EXPECT_EQ(rewards, 0);
+}
+
 TEST_F(AdsTest, NoVideoLoadedRefusesAndNeverRunsTheCallback) {
   MakeAds(Fill::Never);
   EXPECT_FALSE(Ads::IsRewardLoaded());
