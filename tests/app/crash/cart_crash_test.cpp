@@ -86,17 +86,27 @@ Cart* LoadedCart(Session& s) {
   for (Frag* f : s.engine().FindObjectsOfType<Frag>())
     if (ids.count(f->ID)) ++alive[f->ID];
   std::set<int32_t> carried;
+  bool full = false;
   if (auto* trunk = dynamic_cast<Trunk*>(GameManager::Instance()->GetActorStorage())) {
     for (const Ref<Frag>& f : trunk->GetFrags())
       if (f) carried.insert(f->ID);
-    if (FragStorage* mini = trunk->MiniCart())
+    FragStorage* mini = trunk->MiniCart();
+    if (mini)
       for (const Ref<Frag>& f : mini->GetFrags())
         if (f) carried.insert(f->ID);
+    full = trunk->AmountCargo() >= trunk->MaxCargo && (!mini || mini->AmountCargo() >= mini->MaxCargo);
   }
+  // What the full trunk refused stays where it is, to be picked up again.
+  std::set<int32_t> collectable;
+  for (Frag* f : s.engine().FindObjectsOfType<Frag>())
+    if (ids.count(f->ID) && f->gameObject().CompareTag(FragTags::kCollect) && f->myCollider &&
+        f->myCollider->enabled())
+      collectable.insert(f->ID);
   std::set<int32_t> sold;
   for (const FragSaveData& r : FragSaveLoad::Records())
     if (ids.count(r.Id) && r.State == FragSaveState::delete_) sold.insert(r.Id);
-  json out = {{"alive", json::object()}, {"carried", carried}, {"sold", sold}};
+  json out = {{"alive", json::object()}, {"carried", carried}, {"collectable", collectable}, {"full", full},
+              {"sold", sold}};
   for (auto& [id, n] : alive) out["alive"][std::to_string(id)] = n;
   if (!Files::WriteAtomic(outFile, out.dump())) _exit(4);
   _exit(0);
@@ -122,10 +132,13 @@ TEST(CartCrash, AKillDuringACartTripNeitherLosesNorDoublesNorResellsAFrag) {
     const json where = json::parse(outIn);
     ASSERT_FALSE(load.empty());
     const auto carried = where.at("carried").get<std::set<int32_t>>();
+    const auto collectable = where.at("collectable").get<std::set<int32_t>>();
     for (int32_t id : load) {
       const std::string key = std::to_string(id);
       EXPECT_EQ(where.at("alive").value(key, 0), 1) << "frag " << id << " is not there exactly once";
-      EXPECT_TRUE(carried.count(id)) << "frag " << id << " did not come back into the trunk";
+      if (carried.count(id)) continue;
+      EXPECT_TRUE(where.at("full").get<bool>()) << "frag " << id << " did not come back into a trunk with room";
+      EXPECT_TRUE(collectable.count(id)) << "frag " << id << " is neither carried nor there to pick up";
     }
     EXPECT_TRUE(where.at("sold").empty()) << "a frag the saved money never paid for counts as sold";
     fs::remove_all(dir);
