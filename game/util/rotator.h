@@ -4,7 +4,7 @@
 
 namespace junk {
 
-class Rotator : public Component {
+class Rotator : public Copyable<Rotator> {
  public:
   float speed = 10.f;  // degrees per second
 
