@@ -330,6 +330,13 @@ void GameManager::OnLevelSceneLoaded() {
   arrows.sellPos = merchant ? &merchant->gameObject() : nullptr;
   if (!startRenovationZone) startRenovationZone = engine().Find("RenovationStartZone");
   arrows.startRenovationZone = startRenovationZone;
+  // The renovation arrow follows the point that moves to the nearest unfinished frag box.
+  Ref<RenovationManager> rmRef = renovationManager;
+  arrows.nearFragBox = [rmRef]() -> Transform* {
+    RenovationManager* rm = rmRef.Get();
+    GameObject* point = rm ? rm->nearFragBoxPoint.Get() : nullptr;
+    return point ? &point->transform() : nullptr;
+  };
 
   truck = engine().FindObjectOfType<Truck>(true);
   if (Truck* t = truck.Get()) {
@@ -560,7 +567,11 @@ Routine GameManager::StartRenovation(int materialIndex) {
     f.RenovationCarStartMoving();
     if (Truck* t = truck.Get()) t->Hid(false);
     if (Merchant* m = merchant.Get()) m->Hid();
-    if (RenovationStarter* s = starter.Get()) s->gameObject().SetActive(false);
+    if (RenovationStarter* s = starter.Get()) {
+      s->gameObject().SetActive(false);
+      // The car stands on its own in the level: it goes with its starter.
+      if (RenovationCar* car = s->car.Get()) car->gameObject().SetActive(false);
+    }
     co_await wait(2.2f);
   }
   rm = renovationManager.Get();

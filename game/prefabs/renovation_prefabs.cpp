@@ -394,7 +394,13 @@ GameObject* Area(Engine& e, Transform* parent, const json& p) {
     auto* car = target.GetComponent<RenovationCar>();
     if (!car) return "names no renovation car";
     s->car = car;
-    // The boxes ride in the car's bed until the choice is made.
+    // The car's own crates in its bed stand for the two materials until the choice is made.
+    if (car->BedBox(0) && car->BedBox(1)) {
+      for (Ref<GameObject>& b : s->fragBoxes)
+        if (b) b->engine().Destroy(b.Get());
+      s->fragBoxes = {car->BedBox(0), car->BedBox(1)};
+      return "";
+    }
     for (Ref<GameObject>& b : s->fragBoxes)
       if (b) {
         const Vec3 local = b->transform().localPosition();
@@ -433,30 +439,10 @@ GameObject* Area(Engine& e, Transform* parent, const json& p) {
   return root;
 }
 
-// Until the car's own prefab is registered: a parked pick-up with the car's (inert) component,
-// so a level names its car the same way either way.
-GameObject* CarStandIn(Engine& e, Transform* parent, const json&) {
-  GameObject* go = e.CreateObject("RenovationCar", parent);
-  Transform* t = &go->transform();
-  const MaterialPtr paint = SharedMaterial(e, "pick-up", Color::Hex(0x3f7fb8ff));
-  Part(e, t, "Cab", MeshKind::Box, {0, 1.1f, 1.2f}, {2.0f, 1.2f, 1.8f}, paint);
-  Part(e, t, "Bed", MeshKind::Box, {0, 0.7f, -1.2f}, {2.0f, 0.5f, 2.6f}, paint);
-  const MaterialPtr tyre = SharedMaterial(e, "tyre", Color::Hex(0x2a2a2aff));
-  for (float x : {-1.f, 1.f})
-    for (float z : {-1.6f, 1.3f}) {
-      GameObject* w = Part(e, t, "Wheel", MeshKind::Cylinder, {x, 0.4f, z}, {0.8f, 0.12f, 0.8f}, tyre);
-      w->transform().setLocalEulerAngles({0, 0, 90});
-    }
-  go->AddComponent<RenovationCar>();
-  return go;
-}
-
 }  // namespace
 
 void RegisterRenovationPrefabs(Engine& e) {
   e.RegisterPrefab("RenovationArea", [&e](Transform* parent, const json& p) { return Area(e, parent, p); });
-  if (!e.HasPrefab("RenovationCar"))
-    e.RegisterPrefab("RenovationCar", [&e](Transform* parent, const json& p) { return CarStandIn(e, parent, p); });
 }
 
 }  // namespace junk::prefabs
