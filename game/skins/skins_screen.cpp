@@ -562,18 +562,6 @@ void SkinsScreen::OnDestroy() {
   skinUpdated_.Disconnect();
 }
 
-void SkinsScreen::Pause(bool paused) {
-  if (paused == paused_) return;
-  paused_ = paused;
-  Clock& clock = engine().clock();
-  if (paused) {
-    timeScaleBefore_ = clock.timeScale;
-    clock.timeScale = 0;
-  } else {
-    clock.timeScale = timeScaleBefore_;
-  }
-}
-
 void SkinsScreen::Show() {
   if (isOpen()) return;
   if (SkinSystem* s = skinSystem.Get()) s->Init();

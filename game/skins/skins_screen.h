@@ -251,14 +251,11 @@ class SkinsScreen : public panel_kit::ModalPanel {
   void Update() override;
 
  private:
-  void Pause(bool paused);
   /// Lays the screen out for the canvas's shape: portrait stacks the preview over the grid,
   /// landscape puts it beside.
   void Layout(Vec2 canvasSize);
   void BuildPreview();
   void ClearPreview();
-  bool paused_ = false;
-  float timeScaleBefore_ = 1;
   Vec2 laidOutFor_{0, 0};
   Ref<RectTransform> card_, title_, gems_, closePlate_, preview_, tabBar_, pages_, buy_, topCover_, bottomCover_;
   Ref<GameObject> previewBody_;

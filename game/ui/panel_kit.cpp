@@ -163,6 +163,18 @@ bool ModalPanel::HidePanel() {
   return true;
 }
 
+void ModalPanel::Pause(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  Clock& clock = engine().clock();
+  if (paused) {
+    timeScaleBefore_ = clock.timeScale;
+    clock.timeScale = 0;
+  } else {
+    clock.timeScale = timeScaleBefore_;
+  }
+}
+
 void ModalPanel::DropPanel() {
   if (!open_) return;
   open_ = false;

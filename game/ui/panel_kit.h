@@ -90,10 +90,15 @@ class ModalPanel : public Component {
   /// The panel went away with its object: lets go of the player and of the back key at once.
   void DropPanel();
   GameObject* Content() const;
+  /// Stops the game's clock while the panel is up (true) and gives back the time scale it
+  /// had (false); a repeated call does nothing.
+  void Pause(bool paused);
 
  private:
   bool open_ = false;
   ActorHold hold_;
+  bool paused_ = false;
+  float timeScaleBefore_ = 1;
 };
 
 }  // namespace junk::panel_kit

@@ -175,18 +175,6 @@ void SettingsUI::Back() {
 
 // Show and hide --------------------------------------------------------------------------------------
 
-void SettingsUI::Pause(bool paused) {
-  if (paused == paused_) return;
-  paused_ = paused;
-  Clock& clock = engine().clock();
-  if (paused) {
-    timeScaleBefore_ = clock.timeScale;
-    clock.timeScale = 0;
-  } else {
-    clock.timeScale = timeScaleBefore_;
-  }
-}
-
 void SettingsUI::Show() {
   if (isOpen()) return;
   if (GameObject* q = goQuit.Get()) q->SetActive(engine().Get<AppShell>().CanQuit());

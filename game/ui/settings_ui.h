@@ -86,10 +86,7 @@ class SettingsUI : public panel_kit::ModalPanel {
                   const std::string& offPic);
   void ShowSwitches();
   void ShowLanguage();
-  void Pause(bool paused);
 
-  bool paused_ = false;
-  float timeScaleBefore_ = 1;
   ConnectionBag buttons_;   // while enabled
   ConnectionBag listens_;   // language and shop, for the component's life
 };
