@@ -48,7 +48,7 @@ struct BuiltIn {
 };
 
 // The catalogue the game falls back on when content/skins.json is unusable.
-const BuiltIn kHeads[] = {{"head_default", "head.default", "光头", "Bare", 0xf5c7a0ffu},
+const BuiltIn kHeads[] = {{"head_default", "head.default", "短发", "Short hair", 0xf5c7a0ffu},
                           {"head_cap", "head.cap", "棒球帽", "Cap", 0xe5484dffu},
                           {"head_hard_hat", "head.hard_hat", "安全帽", "Hard hat", 0xffc53dffu},
                           {"head_beanie", "head.beanie", "毛线帽", "Beanie", 0x3d8bffffu},
