@@ -283,18 +283,9 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   block->AddComponent<BoxCollider>()->setSize({2.6f, 2.4f, 6.f});
   GameObject* door = Part(e, &bodyObj->transform(), "Door", MeshKind::Box, {1.32f, 1.3f, 1.6f}, {0.06f, 1.2f, 1.1f},
                           SharedMaterial(e, "truck door", Color::Hex(0x2f63a8ff)));
-  GameObject* exhaust = e.CreateObject("Exhaust", &bodyObj->transform());
-  exhaust->transform().setLocalPosition({0.8f, 0.4f, -3.1f});
-  auto* smoke = exhaust->AddComponent<ParticleSystem>();
-  smoke->looping = true;
-  smoke->burstCount = 0;
-  smoke->rateOverTime = 4;
-  smoke->startLifetime = 1.2f;
-  smoke->startSpeed = 0.8f;
-  smoke->startSize = 0.35f;
-  smoke->startColor = Color(0.45f, 0.45f, 0.45f, 0.6f);
-  smoke->endColor = Color(0.45f, 0.45f, 0.45f, 0);
-  smoke->gravityModifier = -0.05f;
+  ParticleSystem* smoke = ExhaustSmoke(e, &bodyObj->transform(), {0.8f, 0.4f, -3.1f},
+                                      {.rate = 4, .lifetime = 1.2f, .speed = 0.8f, .size = 0.35f, .grey = 0.45f,
+                                       .gravity = -0.05f});
 
   auto marker = [&](const char* name, Vec3 at) {
     GameObject* m = e.CreateObject(name, &t->transform());

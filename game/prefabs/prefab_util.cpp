@@ -135,6 +135,22 @@ GameObject* Part(Engine& e, Transform* parent, const std::string& name, MeshKind
   return go;
 }
 
+ParticleSystem* ExhaustSmoke(Engine& e, Transform* parent, const Vec3& at, const ExhaustLook& look) {
+  GameObject* exhaust = e.CreateObject("Exhaust", parent);
+  exhaust->transform().setLocalPosition(at);
+  auto* smoke = exhaust->AddComponent<ParticleSystem>();
+  smoke->looping = true;
+  smoke->burstCount = 0;
+  smoke->rateOverTime = look.rate;
+  smoke->startLifetime = look.lifetime;
+  smoke->startSpeed = look.speed;
+  smoke->startSize = look.size;
+  smoke->startColor = Color(look.grey, look.grey, look.grey, 0.6f);
+  smoke->endColor = Color(look.grey, look.grey, look.grey, 0);
+  smoke->gravityModifier = look.gravity;
+  return smoke;
+}
+
 Color CustomerShirt(int index) {
   static const Color kShirts[kCustomerCount]{Color(0.9f, 0.3f, 0.3f, 1), Color(0.3f, 0.5f, 0.95f, 1),
                                              Color(0.95f, 0.75f, 0.2f, 1), Color(0.6f, 0.35f, 0.8f, 1)};

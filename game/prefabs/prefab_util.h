@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh_renderer.h"
+#include "engine/gfx/particle_system.h"
 
 namespace junk::prefabs {
 
@@ -111,6 +112,12 @@ MaterialPtr SharedMaterial(Engine& e, const std::string& name, const Color& colo
 /// A child object drawn as a primitive, placed and scaled in its parent's space.
 GameObject* Part(Engine& e, Transform* parent, const std::string& name, MeshKind mesh, const Vec3& localPos,
                  const Vec3& localScale, const MaterialPtr& material, bool castShadows = true);
+
+/// A vehicle's exhaust: a looping puff of grey smoke from `at` in the parent's space.
+struct ExhaustLook {
+  float rate, lifetime, speed, size, grey, gravity = 1;  // gravity: as a particle's own default
+};
+ParticleSystem* ExhaustSmoke(Engine& e, Transform* parent, const Vec3& at, const ExhaustLook& look);
 
 /// The customers of the road map, one look each; the merchant of a level wears the look of the
 /// customer waiting at that level's point.

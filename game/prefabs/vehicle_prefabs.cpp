@@ -46,17 +46,8 @@ GameObject* ScrapeCarPrefab(Engine& e, Transform* parent, const json&) {
       GameObject* w = Part(e, bt, "Wheel", MeshKind::Cylinder, {x, 0.32f, z}, {0.6f, 0.12f, 0.6f}, tyre);
       w->transform().setLocalEulerAngles({0, 0, 90});
     }
-  GameObject* exhaust = e.CreateObject("Exhaust", bt);
-  exhaust->transform().setLocalPosition({0.6f, 0.5f, -1.45f});
-  auto* smoke = exhaust->AddComponent<ParticleSystem>();
-  smoke->looping = true;
-  smoke->burstCount = 0;
-  smoke->rateOverTime = 6;
-  smoke->startLifetime = 0.8f;
-  smoke->startSpeed = 1.f;
-  smoke->startSize = 0.25f;
-  smoke->startColor = Color(0.5f, 0.5f, 0.5f, 0.6f);
-  smoke->endColor = Color(0.5f, 0.5f, 0.5f, 0);
+  ParticleSystem* smoke = ExhaustSmoke(e, bt, {0.6f, 0.5f, -1.45f}, {.rate = 6, .lifetime = 0.8f, .speed = 1.f,
+                                                                    .size = 0.25f, .grey = 0.5f});
 
   // The driver, shown while the car is driven.
   GameObject* driver = e.CreateObject("Driver", rt);

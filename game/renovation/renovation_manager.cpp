@@ -24,14 +24,14 @@
 #include "game/storage/trunk.h"
 #include "game/ui/native_review.h"
 #include "game/ui/ui.h"
+#include "game/ui/ui_util.h"
 #include "game/vehicles/scrape_car_rv.h"
 
 namespace junk {
 
+using ui_util::SetActive;
+
 namespace {
-void SetActive(GameObject* g, bool on) {
-  if (g) g->SetActive(on);
-}
 void SetView(VirtualCamera* cam, bool on) {
   if (!cam) return;
   if (CameraController* c = CameraController::Instance())
