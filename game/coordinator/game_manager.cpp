@@ -8,6 +8,7 @@
 #include "game/core/pointer_arrows.h"
 #include "game/core/run_stats.h"
 #include "game/core/save_book.h"
+#include "game/decoration/new_decor_pos.h"
 #include "game/economy/gem.h"
 #include "game/economy/merchant.h"
 #include "game/economy/upgrade_shop.h"
@@ -268,7 +269,7 @@ void GameManager::OnSceneLoaded(Scene& scene, LoadSceneMode /*mode*/) {
   if (!ContentKind(scene, type)) return;
   // What the content scene spawns from now on (coins, dropped frags) goes away with it.
   engine().scenes().SetActiveScene(&scene);
-  // The decoration positions would reset their count here; decoration is not built yet.
+  NewDecorPos::ResetDecorCount(engine());
   if (FragStorage* storage = GetActorStorage()) storage->RemoveItems();
 
   if (type == SceneType::house) {

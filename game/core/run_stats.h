@@ -31,6 +31,10 @@ struct RunStats : EngineSystem {
   /// Renovation tiles laid on their slots, and renovation stages played to their end.
   long long renovationTilesLaid = 0;
   long long renovationsFinished = 0;
+  /// Furniture placed on its spot (levels and house), house rooms restored to the end, house entries.
+  long long decorItemsPlaced = 0;
+  long long houseRoomsRestored = 0;
+  long long houseVisits = 0;
 };
 
 }  // namespace junk

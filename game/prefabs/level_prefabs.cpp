@@ -30,6 +30,7 @@
 #include "game/player/camera_controller.h"
 #include "game/prefabs/cart_prefabs.h"
 #include "game/prefabs/collector_prefabs.h"
+#include "game/prefabs/furniture_prefabs.h"
 #include "game/prefabs/renovation_prefabs.h"
 #include "game/prefabs/tutorial_prefabs.h"
 #include "game/prefabs/prefab_util.h"
@@ -618,6 +619,7 @@ void RegisterLevelPrefabs(Engine& e) {
   RegisterCollectorPrefabs(e);
   RegisterTutorialPrefabs(e);
   RegisterRenovationPrefabs(e);
+  RegisterFurniturePrefabs(e);
 }
 
 }  // namespace junk::prefabs

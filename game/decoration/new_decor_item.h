@@ -1,0 +1,43 @@
+// A decoration box: the wrapped piece of furniture the trunk carries (its object also carries a
+// Frag, so the trunk can hold it). In a level it comes out of the decoration car; in the house
+// the furniture chooser (DecorPlaceHolder) makes it.
+#pragma once
+#include "engine/core/engine.h"
+#include "engine/core/event.h"
+
+namespace junk {
+
+class Collider;
+class DecorPlaceHolder;
+class NewDecorPos;
+class ParticleSystem;
+
+class NewDecorItem : public Component {
+ public:
+  /// Its spot (house).
+  Ref<NewDecorPos> newDecorPos;
+  Ref<ParticleSystem> FX_Paste;
+  bool isCollideAfterPlaysing = true;
+  Vec3 startPos;
+  Quat startRot;
+  Ref<Collider> myCollider;
+  bool inPos = false;
+  Event<> OnPastInPlace;
+  /// The chooser that made it (house).
+  Ref<DecorPlaceHolder> currentHolder;
+
+  /// Offers the box to the player's trunk; false when the trunk refused it.
+  bool TakeBox();
+  bool IsInPos() const { return inPos; }
+  /// A box dropped without being placed goes back where it started.
+  void RePosition();
+  /// Flies the box into `pos` and shows `trueDecor` there.
+  void PasteInPlace(Transform* pos, GameObject* trueDecor);
+
+  // House ------------------------------------------------------------------------------------
+  void SetCurrentDecor(GameObject* newDecor);
+  void SetPos(const Vec3& pos);
+  void SetHolder(DecorPlaceHolder* holder);
+};
+
+}  // namespace junk
