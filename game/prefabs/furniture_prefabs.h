@@ -30,6 +30,10 @@ enum class FurnitureKind {
 std::string_view FurnitureName(FurnitureKind kind);
 std::optional<FurnitureKind> FurnitureKindByName(std::string_view name);
 
+/// The box a piece stays within: width (x), height (y) and depth (z) in metres, centred on its
+/// origin in x and z and standing on y = 0.
+Vec3 FurnitureSize(FurnitureKind kind);
+
 /// Builds one piece under `parent` (at its origin) and returns its root. Every part is a
 /// renderer under the root, so a spot can hide and show the whole piece.
 GameObject* MakeFurniture(Engine& e, Transform* parent, FurnitureKind kind, int material);
