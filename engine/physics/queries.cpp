@@ -55,6 +55,32 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   std::vector<Collider*> found;
 };
 
+// A sphere query: an object whose bounds lie wholly inside the sphere overlaps it for certain,
+// so it is taken from the broadphase without a narrowphase test (the frags around a player
+// are most of what such a query finds). Compounds are still tested child by child.
+struct SphereCollector : OverlapCollector {
+  SphereCollector(const btCollisionObject* probe, uint32_t mask, QueryTriggerInteraction q, const btVector3& centre,
+                  btScalar radius)
+      : OverlapCollector(probe, mask, q), centre(centre), radius2(radius * radius) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!OverlapCollector::needsCollision(proxy)) return false;
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = object ? object->getCollisionShape() : nullptr;
+    if (!shape || shape->isCompound()) return true;
+    // The farthest corner of the bounds from the centre, per axis.
+    btVector3 far;
+    for (int i = 0; i < 3; ++i)
+      far[i] = std::max(std::fabs(proxy->m_aabbMin[i] - centre[i]), std::fabs(proxy->m_aabbMax[i] - centre[i]));
+    if (far.length2() > radius2) return true;
+    auto* c = static_cast<Collider*>(shape->getUserPointer());
+    if (Accepts(c, mask, q)) inside.push_back(c);
+    return false;
+  }
+  btVector3 centre;
+  btScalar radius2;
+  mutable std::vector<Collider*> inside;
+};
+
 std::vector<Collider*> Unique(std::vector<Collider*> v) {
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -69,8 +95,9 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(ToBt(center, QuatIdentity()));
-  OverlapCollector cb(&probe, mask, q);
+  SphereCollector cb(&probe, mask, q, ToBt(center), std::max(radius, 1e-4f));
   collisionWorld().contactTest(&probe, cb);
+  cb.found.insert(cb.found.end(), cb.inside.begin(), cb.inside.end());
   auto out = Unique(std::move(cb.found));
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->id_ < b->id_; });
   return out;
