@@ -249,7 +249,8 @@ void Session::Step(float dt) {
   if (!dressed_ && !opts_.wear.empty()) dressed_ = DressPlayer(*engine_, opts_.wear);
   if (opts_.carryTile) HoldTile(*engine_);
   if (!opts_.frameCosts.empty()) frameCostSeries_.push_back(static_cast<float>(micros));
-  if (const auto* rs = engine_->Find<render::RenderSystem>(); rs && rs->renderer() && rs->renderer()->isOpen()) {
+  if (const auto* rs = opts_.headless ? nullptr : engine_->Find<render::RenderSystem>();
+      rs && rs->renderer() && rs->renderer()->isOpen()) {
     const render::FrameStats& drawn = rs->renderer()->stats();
     ++renderedFrames_;
     drawCallsSum_ += drawn.drawCalls;

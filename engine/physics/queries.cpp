@@ -2,6 +2,7 @@
 // world. Each query first pushes transforms moved by code, so it sees this frame's positions.
 #include <algorithm>
 
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/core/log.h"
@@ -55,27 +56,65 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   std::vector<Collider*> found;
 };
 
-// A sphere query: an object whose bounds lie wholly inside the sphere overlaps it for certain,
-// so it is taken from the broadphase without a narrowphase test (the frags around a player
-// are most of what such a query finds). Compounds are still tested child by child.
+// A sphere query sorts what the broadphase finds by its bounds first: wholly inside the sphere
+// overlaps for certain and wholly outside cannot, so only what straddles the sphere's surface
+// gets a narrowphase test; a compound (a body's colliders) is sorted child by child. The frags
+// around a player are most of what such a query finds.
 struct SphereCollector : OverlapCollector {
-  SphereCollector(const btCollisionObject* probe, uint32_t mask, QueryTriggerInteraction q, const btVector3& centre,
-                  btScalar radius)
-      : OverlapCollector(probe, mask, q), centre(centre), radius2(radius * radius) {}
+  SphereCollector(btCollisionWorld& world, btCollisionObject* probe, uint32_t mask, QueryTriggerInteraction q,
+                  const btVector3& centre, btScalar radius)
+      : OverlapCollector(probe, mask, q), world(world), probeObject(probe), centre(centre), radius2(radius * radius) {}
+
+  enum class Where { Outside, Inside, Across };
+  Where Sort(const btVector3& lo, const btVector3& hi) const {
+    btVector3 nearest, farthest;
+    for (int i = 0; i < 3; ++i) {
+      nearest[i] = std::max({lo[i] - centre[i], btScalar(0), centre[i] - hi[i]});
+      farthest[i] = std::max(std::fabs(lo[i] - centre[i]), std::fabs(hi[i] - centre[i]));
+    }
+    if (nearest.length2() > radius2) return Where::Outside;
+    return farthest.length2() <= radius2 ? Where::Inside : Where::Across;
+  }
+  void Take(const btCollisionShape* shape) const {
+    auto* c = static_cast<Collider*>(shape->getUserPointer());
+    if (Accepts(c, mask, q)) inside.push_back(c);
+  }
+
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!OverlapCollector::needsCollision(proxy)) return false;
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const btCollisionShape* shape = object ? object->getCollisionShape() : nullptr;
-    if (!shape || shape->isCompound()) return true;
-    // The farthest corner of the bounds from the centre, per axis.
-    btVector3 far;
-    for (int i = 0; i < 3; ++i)
-      far[i] = std::max(std::fabs(proxy->m_aabbMin[i] - centre[i]), std::fabs(proxy->m_aabbMax[i] - centre[i]));
-    if (far.length2() > radius2) return true;
-    auto* c = static_cast<Collider*>(shape->getUserPointer());
-    if (Accepts(c, mask, q)) inside.push_back(c);
+    if (!shape) return true;
+    if (!shape->isCompound()) {
+      if (Sort(proxy->m_aabbMin, proxy->m_aabbMax) != Where::Inside) return true;
+      Take(shape);
+      return false;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+      const btCollisionShape* child = compound->getChildShape(i);
+      const btTransform pose = object->getWorldTransform() * compound->getChildTransform(i);
+      btVector3 lo, hi;
+      child->getAabb(pose, lo, hi);
+      switch (Sort(lo, hi)) {
+        case Where::Outside: break;
+        case Where::Inside: Take(child); break;
+        case Where::Across: {
+          // The child on its own, where the compound has it: its shape names its collider.
+          btCollisionObject part;
+          part.setCollisionShape(const_cast<btCollisionShape*>(child));
+          part.setWorldTransform(pose);
+          OverlapCollector one(probeObject, mask, q);
+          world.contactPairTest(probeObject, &part, one);
+          inside.insert(inside.end(), one.found.begin(), one.found.end());
+          break;
+        }
+      }
+    }
     return false;
   }
+  btCollisionWorld& world;
+  btCollisionObject* probeObject;
   btVector3 centre;
   btScalar radius2;
   mutable std::vector<Collider*> inside;
@@ -95,7 +134,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(ToBt(center, QuatIdentity()));
-  SphereCollector cb(&probe, mask, q, ToBt(center), std::max(radius, 1e-4f));
+  SphereCollector cb(collisionWorld(), &probe, mask, q, ToBt(center), std::max(radius, 1e-4f));
   collisionWorld().contactTest(&probe, cb);
   cb.found.insert(cb.found.end(), cb.inside.begin(), cb.inside.end());
   auto out = Unique(std::move(cb.found));

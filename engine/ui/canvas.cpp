@@ -263,10 +263,12 @@ void CollectGraphics(Engine& engine, std::vector<Placed>& out, bool raycastOnly)
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // One screen for every canvas of the walk (as size() and scaleFactor() would each look it up).
+  const Vec2 screen = ScreenOf(engine);
   for (Canvas* c : roots) {
-    Vec2 size = c->size();
-    Walk(c->gameObject(), glm::mat3(1.f), {0, 0, size.x, size.y}, {}, c->scaleFactor(), c->sortingOrder,
-         raycastOnly, out);
+    const float scale = Canvas::ScaleFor(screen, c->referenceResolution, c->matchWidthOrHeight);
+    const Vec2 size = screen / scale;
+    Walk(c->gameObject(), glm::mat3(1.f), {0, 0, size.x, size.y}, {}, scale, c->sortingOrder, raycastOnly, out);
   }
 }
 
