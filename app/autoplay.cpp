@@ -117,6 +117,19 @@ GameObject* AutoplayBot::PickGoal(const Vec3& from) {
   return best;
 }
 
+const std::vector<Ref<Cart>>& AutoplayBot::Carts() const {
+  const double now = engine().clock().unscaledTime;
+  const void* scene = engine().scenes().GetActiveScene();
+  const bool gone = std::any_of(carts_.begin(), carts_.end(), [](const Ref<Cart>& c) { return !c.Valid(); });
+  if (gone || scene != cartsScene_ || cartsAt_ < 0 || now - cartsAt_ >= 1.0) {
+    carts_.clear();
+    for (Cart* c : engine().FindObjectsOfType<Cart>(true)) carts_.emplace_back(c);
+    cartsScene_ = scene;
+    cartsAt_ = now;
+  }
+  return carts_;
+}
+
 Cart* AutoplayBot::CartWorthUsing(const Vec3& from, const Merchant& merchant) const {
   for (const Ref<Money3D>& m : merchant.money3DList)
     if (m) return nullptr;
@@ -125,8 +138,9 @@ Cart* AutoplayBot::CartWorthUsing(const Vec3& from, const Merchant& merchant) co
   const float toMerchant = FlatDistance(from, merchant.transform().position());
   Cart* best = nullptr;
   float bestD = toMerchant - kSaving;
-  for (Cart* c : engine().FindObjectsOfType<Cart>()) {
-    if (!c->isActive || c->OnTrip() || !c->gameObject().activeInHierarchy()) continue;
+  for (const Ref<Cart>& ref : Carts()) {
+    Cart* c = ref.Get();
+    if (!c || c->IsDestroying() || !c->isActive || c->OnTrip() || !c->gameObject().activeInHierarchy()) continue;
     const float d = FlatDistance(from, c->transform().position());
     if (d < bestD) {
       bestD = d;

@@ -20,6 +20,7 @@
 
 #include "engine/core/app_shell.h"
 #include "engine/core/log.h"
+#include "engine/render/renderer.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/files.h"
 #include "engine/store/prefs.h"
@@ -248,8 +249,16 @@ void Session::Step(float dt) {
   if (!dressed_ && !opts_.wear.empty()) dressed_ = DressPlayer(*engine_, opts_.wear);
   if (opts_.carryTile) HoldTile(*engine_);
   if (!opts_.frameCosts.empty()) frameCostSeries_.push_back(static_cast<float>(micros));
+  if (const auto* rs = opts_.headless ? nullptr : engine_->Find<render::RenderSystem>();
+      rs && rs->renderer() && rs->renderer()->isOpen()) {
+    const render::FrameStats& drawn = rs->renderer()->stats();
+    ++renderedFrames_;
+    drawCallsSum_ += drawn.drawCalls;
+    renderBuildMicrosSum_ += drawn.buildMillis * 1000.0;
+  }
   ++frames_;
   if (const RunStats* s = engine_->Find<RunStats>()) {
+    levelStartFrames_.try_emplace(s->currentLevel, frames_ - 1);
     while (rssMbByLevel_.size() < static_cast<size_t>(std::max(s->levelsPassed, 0)))
       rssMbByLevel_.push_back(CurrentRssMb());
     // What a run keeps between levels: sampled once a level has settled after its load (the
@@ -398,6 +407,15 @@ bool Session::WriteReport() const {
     if (costs.count() > 0)
       phases[name] = {{"frames", costs.count()}, {"mean_us", costs.Mean()}, {"p99_us", costs.Quantile(0.99)}};
   j["frame_cost_by_phase"] = phases;
+  nlohmann::json starts = nlohmann::json::object();
+  for (const auto& [level, frame] : levelStartFrames_) starts[std::to_string(level)] = frame;
+  j["level_start_frames"] = starts;
+  if (renderedFrames_ > 0) {
+    const auto n = static_cast<double>(renderedFrames_);
+    j["rendered_frames"] = renderedFrames_;
+    j["draw_calls_mean"] = drawCallsSum_ / n;
+    j["render_build_us"] = renderBuildMicrosSum_ / n;
+  }
   const fs::path target = ReportTarget(opts_.report);
   const std::string text = j.dump(2) + "\n";
   if (WrittenInPlace(target)) {

@@ -87,6 +87,13 @@ class Session {
   /// The same frames split by what the game was doing (the report's "frame_cost_by_phase").
   std::map<std::string, FrameCosts> phaseCosts_;
   std::vector<double> rssMbByLevel_;
+  /// The frame each level began on (the report's "level_start_frames", to slice --frame-costs).
+  std::map<int, uint64_t> levelStartFrames_;
+  /// What the window's renderer did per drawn frame (the report's "draw_calls_mean",
+  /// "render_build_us"); nothing in headless runs.
+  uint64_t renderedFrames_ = 0;
+  double drawCallsSum_ = 0;
+  double renderBuildMicrosSum_ = 0;
   std::vector<double> rssMbAtLevelStart_;
   int levelSeen_ = 0;
   int settleFrames_ = 0;

@@ -2,6 +2,7 @@
 // world. Each query first pushes transforms moved by code, so it sees this frame's positions.
 #include <algorithm>
 
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/core/log.h"
@@ -55,6 +56,70 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   std::vector<Collider*> found;
 };
 
+// A sphere query sorts what the broadphase finds by its bounds first: wholly inside the sphere
+// overlaps for certain and wholly outside cannot, so only what straddles the sphere's surface
+// gets a narrowphase test; a compound (a body's colliders) is sorted child by child. The frags
+// around a player are most of what such a query finds.
+struct SphereCollector : OverlapCollector {
+  SphereCollector(btCollisionWorld& world, btCollisionObject* probe, uint32_t mask, QueryTriggerInteraction q,
+                  const btVector3& centre, btScalar radius)
+      : OverlapCollector(probe, mask, q), world(world), probeObject(probe), centre(centre), radius2(radius * radius) {}
+
+  enum class Where { Outside, Inside, Across };
+  Where Sort(const btVector3& lo, const btVector3& hi) const {
+    btVector3 nearest, farthest;
+    for (int i = 0; i < 3; ++i) {
+      nearest[i] = std::max({lo[i] - centre[i], btScalar(0), centre[i] - hi[i]});
+      farthest[i] = std::max(std::fabs(lo[i] - centre[i]), std::fabs(hi[i] - centre[i]));
+    }
+    if (nearest.length2() > radius2) return Where::Outside;
+    return farthest.length2() <= radius2 ? Where::Inside : Where::Across;
+  }
+  void Take(const btCollisionShape* shape) const {
+    auto* c = static_cast<Collider*>(shape->getUserPointer());
+    if (Accepts(c, mask, q)) inside.push_back(c);
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!OverlapCollector::needsCollision(proxy)) return false;
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = object ? object->getCollisionShape() : nullptr;
+    if (!shape) return true;
+    if (!shape->isCompound()) {
+      if (Sort(proxy->m_aabbMin, proxy->m_aabbMax) != Where::Inside) return true;
+      Take(shape);
+      return false;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+      const btCollisionShape* child = compound->getChildShape(i);
+      const btTransform pose = object->getWorldTransform() * compound->getChildTransform(i);
+      btVector3 lo, hi;
+      child->getAabb(pose, lo, hi);
+      switch (Sort(lo, hi)) {
+        case Where::Outside: break;
+        case Where::Inside: Take(child); break;
+        case Where::Across: {
+          // The child on its own, where the compound has it: its shape names its collider.
+          btCollisionObject part;
+          part.setCollisionShape(const_cast<btCollisionShape*>(child));
+          part.setWorldTransform(pose);
+          OverlapCollector one(probeObject, mask, q);
+          world.contactPairTest(probeObject, &part, one);
+          inside.insert(inside.end(), one.found.begin(), one.found.end());
+          break;
+        }
+      }
+    }
+    return false;
+  }
+  btCollisionWorld& world;
+  btCollisionObject* probeObject;
+  btVector3 centre;
+  btScalar radius2;
+  mutable std::vector<Collider*> inside;
+};
+
 std::vector<Collider*> Unique(std::vector<Collider*> v) {
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -69,8 +134,9 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(ToBt(center, QuatIdentity()));
-  OverlapCollector cb(&probe, mask, q);
+  SphereCollector cb(collisionWorld(), &probe, mask, q, ToBt(center), std::max(radius, 1e-4f));
   collisionWorld().contactTest(&probe, cb);
+  cb.found.insert(cb.found.end(), cb.inside.begin(), cb.inside.end());
   auto out = Unique(std::move(cb.found));
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->id_ < b->id_; });
   return out;

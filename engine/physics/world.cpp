@@ -853,8 +853,20 @@ struct PhysicsWorld::Event {
   std::vector<ContactPoint> contacts;  // as seen from a
 };
 
+namespace {
+// One contact point of a step before the points are merged per pair: no list of its own, as a
+// pile of frags under a load makes thousands of them.
+struct FoundPoint {
+  Collider* a;
+  Collider* b;
+  bool trigger;
+  float distance;
+  ContactPoint contact;
+};
+}  // namespace
+
 void PhysicsWorld::FindContacts() {
-  std::vector<Pair> found;
+  std::vector<FoundPoint> found;
   btCollisionDispatcher& d = impl_->dispatcher;
   const int n = d.getNumManifolds();
   for (int i = 0; i < n; ++i) {
@@ -875,22 +887,25 @@ void PhysicsWorld::FindContacts() {
       }
       if (a->body_ && a->body_ == b->body_) continue;
       if (!ShouldMeet(*a, *b)) continue;
-      Pair p{a, b, a->builtTrigger_ || b->builtTrigger_, dist, {}};
-      if (!p.trigger) p.contacts.push_back({ToGlm((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f), normal, dist});
-      found.push_back(std::move(p));
+      const bool trigger = a->builtTrigger_ || b->builtTrigger_;
+      found.push_back({a, b, trigger, dist,
+                       {ToGlm((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f), normal, dist}});
     }
   }
-  std::sort(found.begin(), found.end());
+  // In the order of the pairs (Pair::operator<).
+  std::sort(found.begin(), found.end(), [](const FoundPoint& x, const FoundPoint& y) {
+    if (x.a->id_ != y.a->id_) return x.a->id_ < y.a->id_;
+    if (x.b->id_ != y.b->id_) return x.b->id_ < y.b->id_;
+    return x.trigger < y.trigger;
+  });
   // Merge the points of each pair, then keep the pairs that touch.
   std::vector<Pair> now;
-  for (Pair& p : found) {
-    if (!now.empty() && now.back().SameKey(p)) {
-      Pair& q = now.back();
-      q.minDistance = std::min(q.minDistance, p.minDistance);
-      q.contacts.insert(q.contacts.end(), p.contacts.begin(), p.contacts.end());
-      continue;
-    }
-    now.push_back(std::move(p));
+  for (const FoundPoint& f : found) {
+    if (now.empty() || now.back().a != f.a || now.back().b != f.b || now.back().trigger != f.trigger)
+      now.push_back(Pair{f.a, f.b, f.trigger, f.distance, {}});
+    else
+      now.back().minDistance = std::min(now.back().minDistance, f.distance);
+    if (!f.trigger) now.back().contacts.push_back(f.contact);
   }
   auto& before = impl_->touching;
   std::vector<Event> events;

@@ -47,6 +47,74 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 24 * sizeof(float));
 
+/// Which meshes a frame can leave out: a bounding sphere (around the unit meshes, or a model's
+/// parts) outside the camera's frustum, and for a shadow caster also beyond the light's box.
+struct MeshCull {
+  bool active = false;
+  std::array<Vec4, 6> planes{};  // inside: dot(plane.xyz, p) + plane.w >= 0
+  bool shadows = false;
+  Vec3 shadowCentre{0}, lightDir{0, -1, 0};
+  float shadowReach = 0;  // largest distance across the light from the shadow box's centre line
+
+  static MeshCull For(const Camera& cam, int w, int h, const RenderSettings& settings, const Light* light) {
+    MeshCull c;
+    const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.f;
+    Mat4 proj;
+    if (cam.orthographic) {
+      const float hh = cam.orthographicSize;
+      proj = glm::ortho(-hh * aspect, hh * aspect, -hh, hh, cam.nearClipPlane, cam.farClipPlane);
+    } else {
+      proj = glm::perspective(cam.fieldOfView * kDeg2Rad, aspect, cam.nearClipPlane, cam.farClipPlane);
+    }
+    const Mat4 m = proj * cam.viewMatrix();
+    const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    c.planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+    for (Vec4& p : c.planes) {
+      const float n = glm::length(Vec3(p));
+      if (!(n > 1e-12f) || !std::isfinite(n)) return MeshCull{};  // a degenerate camera keeps everything
+      p /= n;
+    }
+    c.active = true;
+    if (light && light->shadows && settings.shadowDistance > 0) {
+      const float radius = settings.shadowDistance * 0.5f;
+      c.shadows = true;
+      c.shadowCentre = cam.transform().position() + cam.transform().forward() * radius;
+      c.lightDir = glm::normalize(light->direction());
+      c.shadowReach = radius * 1.4143f + 1.f;  // the light's box is 2 radius wide, snapped by a texel
+    }
+    return c;
+  }
+
+  bool Keeps(const Mat4& world, const std::string& model, bool casts) const {
+    if (!active) return true;
+    float extent = 1.2f;  // the unit meshes fit in a sphere of radius 1.12
+    if (!model.empty()) {
+      const MeshModel* mm = MeshModels::Find(model);
+      if (!mm) return true;
+      extent = 0;
+      for (const ModelPart& p : mm->parts)
+        extent = std::max(extent, glm::length(p.position) + 1.2f * std::max({std::fabs(p.scale.x), std::fabs(p.scale.y),
+                                                                               std::fabs(p.scale.z)}));
+    }
+    const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+    const float r = extent * scale;
+    const Vec3 centre(world[3]);
+    if (!std::isfinite(r) || !std::isfinite(centre.x + centre.y + centre.z)) return true;
+    bool inView = true;
+    for (const Vec4& p : planes)
+      if (glm::dot(Vec3(p), centre) + p.w < -r) {
+        inView = false;
+        break;
+      }
+    if (inView) return true;
+    if (!casts || !shadows) return false;
+    const Vec3 d = centre - shadowCentre;
+    const Vec3 across = d - lightDir * glm::dot(d, lightDir);
+    return glm::length(across) <= shadowReach + r;
+  }
+};
+
 GLuint Compile(GLenum type, const std::string& src, std::string& error) {
   GLuint s = gl::CreateShader(type);
   const char* p = src.c_str();
@@ -495,10 +563,17 @@ void Renderer::DrawFrame(Engine& engine) {
     }
     ++stats_.instances;
   };
+  // Meshes that can show neither in the picture nor in its shadows are left out before anything
+  // is built for them: a yard crowded with wrecks off screen costs their count, not their draws.
+  const MeshCull cull = cam ? MeshCull::For(*cam, w, h, settings, Light::Main(engine)) : MeshCull{};
   if (cam) {
     for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
       if (!r->enabled()) continue;
       const Mat4& world = r->transform().localToWorldMatrix();
+      if (!cull.Keeps(world, r->model, r->castShadows)) {
+        ++stats_.culled;
+        continue;
+      }
       Color c = r->EffectiveColor(MaterialProps::kColor);
       Color e = r->EffectiveColor(MaterialProps::kEmission);
       bool transparent = r->transparent() || c.a < 0.999f;
@@ -627,6 +702,8 @@ void Renderer::DrawFrame(Engine& engine) {
   for (const WorldItem& it : im.items)
     im.world.vertices.insert(im.world.vertices.end(), im.worldScratch.vertices.begin() + static_cast<long>(it.first),
                              im.worldScratch.vertices.begin() + static_cast<long>(it.first + it.count));
+
+  stats_.buildMillis = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 
   // --- Matrices --------------------------------------------------------------------------
   float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.f;

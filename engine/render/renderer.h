@@ -39,10 +39,12 @@ struct RendererConfig {
 struct FrameStats {
   int drawCalls = 0;
   int instances = 0;
+  int culled = 0;  // mesh renderers left out: neither on screen nor casting into it
   int sprites = 0;
   int particles = 0;
   int uiItems = 0;
   double cpuMillis = 0;  // gathering and issuing this frame's commands
+  double buildMillis = 0;  // gathering alone: the draw lists (and the glyph atlas, when text is new)
 };
 
 class Renderer {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/input/input.h"
 
@@ -21,6 +23,33 @@ Vec2 ScreenOf(const Engine& e) {
 
 Vec2 Apply(const glm::mat3& m, Vec2 p) { return Vec2(m * Vec3(p, 1)); }
 
+// What a component is to the layout and the walk over the canvases, found once per component
+// type: both ask it of every component under every canvas in every frame, and each failed
+// dynamic_cast searches the class tree.
+struct UIKinds {
+  bool rect = false, group = false, graphic = false;
+};
+
+const UIKinds& KindsOf(const Component& c) {
+  thread_local std::unordered_map<const std::type_info*, UIKinds> known;
+  const std::type_info* type = &typeid(c);
+  auto it = known.find(type);
+  if (it == known.end()) {
+    UIKinds k;
+    k.rect = dynamic_cast<const RectTransform*>(&c) != nullptr;
+    k.group = dynamic_cast<const CanvasGroup*>(&c) != nullptr;
+    k.graphic = dynamic_cast<const Graphic*>(&c) != nullptr;
+    it = known.emplace(type, k).first;
+  }
+  return it->second;
+}
+
+const RectTransform* RectOf(const GameObject& go) {
+  for (const auto& c : go.components())
+    if (KindsOf(*c).rect && !c->IsDestroying()) return static_cast<const RectTransform*>(c.get());
+  return nullptr;
+}
+
 // The rotation of a transform about Z, in radians (UI objects only turn in the screen plane).
 float ZAngle(const Quat& q) {
   Vec3 x = q * Vec3(1, 0, 0);
@@ -29,7 +58,7 @@ float ZAngle(const Quat& q) {
 
 // One step down the hierarchy: a child's matrix and rectangle from its parent's.
 void LayoutChild(const glm::mat3& parentM, const UIRect& parentR, const GameObject& go, glm::mat3& m, UIRect& r) {
-  const RectTransform* rt = go.GetComponent<RectTransform>();
+  const RectTransform* rt = RectOf(go);
   if (!rt) {  // a plain object: takes its parent's rectangle
     m = parentM;
     r = parentR;
@@ -191,37 +220,55 @@ UIGroupState CanvasGroup::Resolve(const GameObject& go) {
 namespace ui_detail {
 
 namespace {
+// Runs for every object of every active canvas each time a frame's graphics are listed, so it
+// allocates nothing and looks at each component once per kind.
 void Walk(const GameObject& go, const glm::mat3& m, const UIRect& r, UIGroupState group, float scale, int order,
-          std::vector<Placed>& out) {
+          bool raycastOnly, std::vector<Placed>& out) {
   if (!go.activeInHierarchy()) return;
-  for (const CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
+  const auto& components = go.components();
+  bool hasGraphic = false;
+  for (const auto& c : components) {
+    if (c->IsDestroying()) continue;
+    const UIKinds& kinds = KindsOf(*c);
+    hasGraphic = hasGraphic || kinds.graphic;
+    if (!kinds.group) continue;
+    const auto* g = static_cast<const CanvasGroup*>(c.get());
     if (!g->enabled()) continue;
     if (g->ignoreParentGroups) group = {};
     group.alpha *= Clamp01(g->alpha);
     group.interactable = group.interactable && g->interactable;
     group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
   }
-  for (Graphic* gr : go.GetComponents<Graphic>())
-    if (gr->enabled()) out.push_back({gr, m, r, group, scale, order});
+  if (hasGraphic && (!raycastOnly || group.blocksRaycasts))
+    for (const auto& c : components) {
+      if (c->IsDestroying() || !KindsOf(*c).graphic) continue;
+      auto* gr = static_cast<Graphic*>(c.get());
+      if (gr->enabled() && (!raycastOnly || gr->raycastTarget)) out.push_back({gr, m, r, group, scale, order});
+    }
   for (const Transform* child : go.transform().children()) {
+    const GameObject& cg = child->gameObject();
+    if (!cg.activeInHierarchy()) continue;
     glm::mat3 cm;
     UIRect cr;
-    LayoutChild(m, r, child->gameObject(), cm, cr);
-    Walk(child->gameObject(), cm, cr, group, scale, order, out);
+    LayoutChild(m, r, cg, cm, cr);
+    Walk(cg, cm, cr, group, scale, order, raycastOnly, out);
   }
 }
 }  // namespace
 
-void CollectGraphics(Engine& engine, std::vector<Placed>& out) {
+void CollectGraphics(Engine& engine, std::vector<Placed>& out, bool raycastOnly) {
   // Only the enabled canvases are walked: the rest of the scene is never looked at.
   std::vector<Canvas*> roots;
   for (Canvas* c : engine.Get<ActiveSet<Canvas>>().items())
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // One screen for every canvas of the walk (as size() and scaleFactor() would each look it up).
+  const Vec2 screen = ScreenOf(engine);
   for (Canvas* c : roots) {
-    Vec2 size = c->size();
-    Walk(c->gameObject(), glm::mat3(1.f), {0, 0, size.x, size.y}, {}, c->scaleFactor(), c->sortingOrder, out);
+    const float scale = Canvas::ScaleFor(screen, c->referenceResolution, c->matchWidthOrHeight);
+    const Vec2 size = screen / scale;
+    Walk(c->gameObject(), glm::mat3(1.f), {0, 0, size.x, size.y}, {}, scale, c->sortingOrder, raycastOnly, out);
   }
 }
 

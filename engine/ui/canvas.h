@@ -203,8 +203,9 @@ struct Placed {
   float scaleFactor;
   int sortingOrder;
 };
-/// Walks every active root canvas in draw order.
-void CollectGraphics(Engine& engine, std::vector<Placed>& out);
+/// Walks every active root canvas in draw order. With `raycastOnly` only the graphics a
+/// pointer can hit are listed (raycast targets under groups that block raycasts).
+void CollectGraphics(Engine& engine, std::vector<Placed>& out, bool raycastOnly = false);
 }  // namespace ui_detail
 
 }  // namespace junk

@@ -82,10 +82,14 @@ GameObject* EventSystem::HitTest(Vec2 screen) const {
   return nullptr;
 }
 
-GameObject* EventSystem::Raycast(Vec2 screen) {
+void EventSystem::CollectTargets() {
   placed_.clear();
-  ui_detail::CollectGraphics(engine(), placed_);
-  std::erase_if(placed_, [](const ui_detail::Placed& p) { return !p.graphic->raycastTarget || !p.group.blocksRaycasts; });
+  ui_detail::CollectGraphics(engine(), placed_, true);
+  placedFresh_ = true;
+}
+
+GameObject* EventSystem::Raycast(Vec2 screen) {
+  CollectTargets();
   return HitTest(screen);
 }
 
@@ -133,13 +137,20 @@ void EventSystem::MoveEnter(Pointer& p, GameObject* target) {
 
 void EventSystem::Process(Pointer& p, Vec2 pos, bool pressed, bool held, bool released, bool canceled, bool hover) {
   Vec2 delta = p.known ? pos - p.lastPos : Vec2(0, 0);
+  // A pointer that neither moved nor changed its buttons keeps last frame's hit: the interface
+  // is listed only in frames where some pointer has something to report.
+  const bool pending = !p.known || delta != Vec2(0, 0) || pressed || released || canceled;
   p.seen = p.known = true;
   p.lastPos = pos;
-  GameObject* hit = HitTest(pos);
-  p.hit = hit;
+  GameObject* hit = p.hit.Get();
+  if (pending) {
+    if (!placedFresh_) CollectTargets();
+    hit = HitTest(pos);
+    p.hit = hit;
+  }
   if (!sendPointerEvents) return;
 
-  if (hover) MoveEnter(p, hit);
+  if (hover && pending) MoveEnter(p, hit);
 
   if (pressed) {
     if (!hover) MoveEnter(p, hit);  // a finger arrives where it touches
@@ -204,9 +215,9 @@ void EventSystem::Process(Pointer& p, Vec2 pos, bool pressed, bool held, bool re
 
 void EventSystem::BeginFrame() {
   Input& in = engine().Get<Input>();
+  // Listed on the first hit test of the frame (Process), not before: most frames need none.
   placed_.clear();
-  ui_detail::CollectGraphics(engine(), placed_);
-  std::erase_if(placed_, [](const ui_detail::Placed& p) { return !p.graphic->raycastTarget || !p.group.blocksRaycasts; });
+  placedFresh_ = false;
 
   for (auto& p : pointers_) p.seen = false;
   // A phone has no mouse: a cursor that never moved must not hover the bottom-left corner.

@@ -18,6 +18,9 @@
 //   canceled   up, end-drag and exit without a click
 // The mouse (pointer id Input::kMouseFingerId, left button) also sends enter/exit as it
 // hovers (once the backend has reported a mouse at all). Fingers use their fingerId; the touch Input makes from the mouse is not a second pointer.
+// A pointer is hit-tested only in frames where it moves, is pressed or is released: one that
+// stays still keeps its hit and hears enter/exit once it next moves, so a frame with no
+// pointer news lists no canvas at all.
 //
 // Hit testing: topmost first (reverse draw order: higher canvas sortingOrder, later siblings
 // and children above parents). A graphic is hit when it is enabled, on an active object,
@@ -107,7 +110,8 @@ class EventSystem : public EngineSystem {
   bool sendPointerEvents = true;
 
   /// Whether the pointer (a fingerId, or Input::kMouseFingerId for the mouse) was over a
-  /// raycast target in this frame's hit test. Unknown pointers are not over the UI.
+  /// raycast target in its latest hit test, made in the frames where it moved, was pressed or
+  /// was released (a still pointer keeps its hit). Unknown pointers are not over the UI.
   bool IsPointerOverUI(int pointerId) const;
   /// The topmost raycast target at a screen pixel, or null.
   GameObject* Raycast(Vec2 screen);
@@ -137,9 +141,12 @@ class EventSystem : public EngineSystem {
   void MoveEnter(Pointer& p, GameObject* target);
   PointerEventData DataFor(const Pointer& p, Vec2 pos) const;
   GameObject* HitTest(Vec2 screen) const;
+  /// Lists this frame's raycast targets into placed_.
+  void CollectTargets();
 
   std::vector<Pointer> pointers_;
   std::vector<ui_detail::Placed> placed_;  // this frame's raycast targets, draw order
+  bool placedFresh_ = false;               // placed_ was listed in this frame
 };
 
 }  // namespace junk

@@ -189,7 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlapCase{"TouchingTheWall", {2.5f, 0, 0}, 1.55f, kAllLayers, kCollide, {"wall"}},
                       OverlapCase{"ScaledBoxEdge", {23, 0, 0}, 1.1f, kAllLayers, kCollide, {"wide"}},
                       OverlapCase{"ChildOfBody", {30, 2.2f, 0}, 0.5f, kAllLayers, kCollide, {"tail"}},
-                      OverlapCase{"BothChildren", {30, 1.5f, 0}, 1.2f, kAllLayers, kCollide, {"arm", "tail"}}),
+                      OverlapCase{"BothChildren", {30, 1.5f, 0}, 1.2f, kAllLayers, kCollide, {"arm", "tail"}},
+                      // Wholly inside the sphere: found without a narrowphase test, still by mask and trigger.
+                      OverlapCase{"BodyWhollyInside", {30, 1.5f, 0}, 5, kAllLayers, kCollide, {"arm", "tail"}},
+                      OverlapCase{"OneChildInsideOneAcross", {30, 0.5f, 0}, 2.2f, kAllLayers, kCollide, {"arm", "tail"}},
+                      OverlapCase{"OneChildInsideOneOutside", {30, -0.5f, 0}, 1.6f, kAllLayers, kCollide, {"arm"}},
+                      OverlapCase{"YardInsideNoTriggers", {5, 0, 0}, 20, kAllLayers, kIgnore, {"wall", "scrap", "wide"}},
+                      OverlapCase{"YardInsideOneLayer", {5, 0, 0}, 20, 1u << 8, kCollide, {"scrap"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueryTest, OverlapBoxHonoursRotation) {

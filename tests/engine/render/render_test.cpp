@@ -139,6 +139,23 @@ TEST_F(RenderTest, ThousandsOfBoxesCostAHandfulOfDrawCalls) {
   EXPECT_LT(renderer.stats().drawCalls, 50);
 }
 
+// Wrecks far off screen are left out before their instances are built.
+TEST_F(RenderTest, MeshesFarOffScreenAreLeftOutOfTheFrame) {
+  BuildRenderDemo(*engine);
+  engine->StepFrames(1);
+  Draw();
+  const int instances = renderer.stats().instances, culled = renderer.stats().culled;
+  for (int i = 0; i < 2000; ++i) {
+    GameObject* go = engine->CreateObject("FarFrag");
+    go->transform().setPosition({2000.f + static_cast<float>(i % 40), 0.2f, static_cast<float>(i / 40)});
+    go->AddComponent<MeshRenderer>(MeshKind::Box, nullptr);
+  }
+  engine->StepFrames(1);
+  Draw();
+  EXPECT_EQ(renderer.stats().instances, instances);
+  EXPECT_EQ(renderer.stats().culled, culled + 2000);
+}
+
 TEST_F(RenderTest, WithoutCameraOnlyTheBackgroundAndCanvasShow) {
   engine->StepFrames(1);
   Draw();

@@ -378,6 +378,38 @@ TEST_F(UITest, EnterAndExitSkipSharedParents) {
   EXPECT_EQ(log, (std::vector<std::string>{"parent.enter", "child.enter", "child.exit", "parent.exit"}));
 }
 
+// A pointer is hit-tested in the frames it moves, is pressed or is released; in between it
+// keeps its hit, and its next news meet the interface as it is then.
+TEST_F(UITest, AStillPointerMeetsWhatCameUnderItOnItsNextNews) {
+  std::vector<std::string> log;
+  Canvas* c = MakeCanvas();
+  in().QueuePointerMove({50, 50});
+  Frames(1);
+  Image* panel = MakeImage("panel", &c->gameObject(), {0, 0, 100, 100});
+  panel->gameObject().AddComponent<Recorder>(&log);
+  Frames(2);
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(E().Get<EventSystem>().IsPointerOverUI(Input::kMouseFingerId));
+  in().QueuePointerDown(0, {50, 50});  // pressed where it stands
+  Frames(1);
+  in().QueuePointerUp(0, {50, 50});
+  Frames(1);
+  EXPECT_TRUE(E().Get<EventSystem>().IsPointerOverUI(Input::kMouseFingerId));
+  // Gone from under the still pointer: it still counts as over the panel until it moves.
+  panel->gameObject().SetActive(false);
+  Frames(1);
+  in().QueuePointerMove({60, 60});
+  Frames(1);
+  EXPECT_FALSE(E().Get<EventSystem>().IsPointerOverUI(Input::kMouseFingerId));
+  panel->gameObject().SetActive(true);
+  in().QueuePointerMove({70, 70});
+  Frames(1);
+  in().QueuePointerMove({500, 500});
+  Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"panel.enter", "panel.down", "panel.up", "panel.click", "panel.enter",
+                                           "panel.exit"}));
+}
+
 TEST_F(UITest, DrawListCarriesOrderColoursAndFill) {
   Screen(540, 960);
   Canvas* c = MakeCanvas();
