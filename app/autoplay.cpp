@@ -28,6 +28,8 @@
 #include "game/ui/ui.h"
 #include "game/ui/ui_choose_material.h"
 #include "game/player/player.h"
+#include "game/decoration/decoration_starter.h"
+#include "game/decoration/new_decor_pos.h"
 #include "game/renovation/frags_box.h"
 #include "game/renovation/renovation_manager.h"
 #include "game/storage/trunk.h"
@@ -355,6 +357,7 @@ void AutoplayBot::BeginFrame() {
     }
 
   if (Renovate(pos, now)) return;
+  if (Decorate(pos, now)) return;
 
   switch (mode_) {
     case Mode::Scrape: {
@@ -627,6 +630,71 @@ bool AutoplayBot::Renovate(const Vec3& pos, double now) {
     return true;
   }
   WalkTo(pos, near->transform().position());
+  return true;
+}
+
+bool AutoplayBot::Decorate(const Vec3& pos, double now) {
+  GameManager* gm = GameManager::Instance();
+  if (!gm || gm->GetLevelStage() != LevelStage::Decoration) return false;
+  Trunk* trunk = gm->GetPlayer() ? gm->GetPlayer()->trunk.Get() : nullptr;
+  auto* starter = engine().FindObjectOfType<DecorationStarter>();
+  if (!trunk || !starter) return false;
+  Truck* truck = engine().FindSingle<Truck>();
+  if (truck && truck->nextLevelZone && truck->nextLevelZone->activeInHierarchy()) return false;
+  if (starter->Ending() || !starter->ShowDone()) {
+    activity_ = starter->Ending() ? "watching the last piece" : "watching the decoration car";
+    Release();
+    return true;
+  }
+  // Boxes left in the bed and room in the trunk: stand in the pick-up zone and let them come.
+  GameObject* zone = starter->DecorBoxGivTrigger.Get();
+  const bool bedLeft = starter->BoxesInCar() > 0 && zone && zone->activeInHierarchy();
+  if (bedLeft && trunk->AmountCargo() < 100) {
+    activity_ = "taking decoration boxes";
+    spotGoal_.Reset();
+    if (FlatDistance(pos, zone->transform().position()) < 0.6f) Release();
+    else WalkTo(pos, zone->transform().position());
+    return true;
+  }
+  if (trunk->AmountCargo() == 0) {
+    activity_ = "waiting for the decoration's end";
+    Release();
+    return true;
+  }
+  // The nearest empty spot. A spot takes its box as the player steps onto it, so the bot
+  // walks on past it, and comes at it again from there when it stayed empty.
+  NewDecorPos* spot = spotGoal_ ? spotGoal_->GetComponent<NewDecorPos>() : nullptr;
+  if (spot && (spot->inPos || now - spotSince_ > 8)) spot = nullptr;
+  if (!spot) {
+    float best = std::numeric_limits<float>::max();
+    for (NewDecorPos* s : engine().FindObjectsOfType<NewDecorPos>()) {
+      if (s->inPos) continue;
+      const float d = FlatDistance(s->transform().position(), pos);
+      if (d < best) {
+        best = d;
+        spot = s;
+      }
+    }
+    spotGoal_ = spot ? &spot->gameObject() : nullptr;
+    spotSince_ = now;
+    if (spot) {
+      Vec3 dir = spot->transform().position() - pos;
+      dir.y = 0;
+      const float len = glm::length(dir);
+      spotPast_ = spot->transform().position() + (len > 0.01f ? dir / len : Vec3(1, 0, 0)) * 1.5f;
+    }
+  }
+  if (!spot) {
+    activity_ = "waiting for the decoration's end";
+    Release();
+    return true;
+  }
+  activity_ = "placing furniture";
+  if (FlatDistance(pos, spotPast_) < 0.6f) {
+    spotGoal_.Reset();
+    return true;
+  }
+  WalkTo(pos, spotPast_);
   return true;
 }
 

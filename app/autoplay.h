@@ -61,6 +61,9 @@ class AutoplayBot : public EngineSystem {
   /// The renovation stage: into the start zone, the free material, tiles from the boxes to
   /// their slots, a load no slot wants into the trash can. True when it steered this frame.
   bool Renovate(const Vec3& pos, double now);
+  /// The decoration stage: watch the car come, stand in the pick-up zone until the bed is
+  /// empty or the trunk full, then walk onto the glowing spots. True when it steered this frame.
+  bool Decorate(const Vec3& pos, double now);
 
   bool down_ = false;
   // The renovation slot being walked over, and the point past it the trunk crosses it at.
@@ -68,6 +71,10 @@ class AutoplayBot : public EngineSystem {
   Vec3 slotPast_{0, 0, 0};
   double slotSince_ = 0;
   std::vector<std::pair<Ref<GameObject>, double>> slotsSkipped_;
+  // The decoration spot being walked to, when the bot set out for it, and the point past it.
+  Ref<GameObject> spotGoal_;
+  double spotSince_ = 0;
+  Vec3 spotPast_{0, 0, 0};
   int framesDown_ = 0;
   Vec2 anchor_{0, 0};
   Ref<GameObject> goal_;

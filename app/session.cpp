@@ -398,6 +398,7 @@ bool Session::WriteReport() const {
       {"assist_car_rides", s ? s->assistCarRides : 0},
       {"renovation_tiles_laid", s ? s->renovationTilesLaid : 0},
       {"renovations_finished", s ? s->renovationsFinished : 0},
+      {"decor_items_placed", s ? s->decorItemsPlaced : 0},
       {"seed", opts_.seed},
       // Which content the run read: the installed tree's, the source tree's or --content-dir.
       {"content_dir", opts_.contentDir},

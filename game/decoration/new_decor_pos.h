@@ -3,6 +3,7 @@
 // puff. The spots of the content scene are counted per engine (DecorCounts): the stage is done
 // when none is left empty.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -10,6 +11,7 @@
 
 namespace junk {
 
+class Collider;
 class MeshRenderer;
 class ParticleSystem;
 
@@ -22,6 +24,9 @@ struct DecorCounts : EngineSystem {
   int newDecorCount = 0;
   /// Raised whenever a decoration box is taken into the trunk.
   Event<> OnTakeDecorBox;
+  /// The last empty spot was filled: by a box that arrived (false), or by a saved spot read
+  /// back as the level loaded (true).
+  Event<bool> AllPlaced;
 };
 
 class NewDecorPos : public Component {
@@ -42,8 +47,24 @@ class NewDecorPos : public Component {
   /// Fills the spot: the box has arrived.
   void ActivateNewDecor();
   void SetMyDecor(GameObject* decor);
+  /// Writes the spot's key while it is filled (in the commit of the drop, so a kill keeps it).
   void Save();
   void Load();
+  /// The spot's key: "decorInPos" + level + its sibling index.
+  std::string SaveKey() const;
+  /// The aura is up (boxes are about and the spot is empty).
+  bool AuraShown() const;
+
+  void Start() override;
+  void OnDestroy() override;
+  void OnTriggerEnter(Collider& other) override;
+
+ private:
+  Routine LoadAtEndOfFrame();
+  void Filled();
+  GameObject* Aura() const;
+  ScopedConnection takeConn_;
+  bool counted_ = false;
 };
 
 }  // namespace junk

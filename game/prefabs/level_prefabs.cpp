@@ -30,6 +30,7 @@
 #include "game/player/camera_controller.h"
 #include "game/prefabs/cart_prefabs.h"
 #include "game/prefabs/collector_prefabs.h"
+#include "game/prefabs/decoration_prefabs.h"
 #include "game/prefabs/furniture_prefabs.h"
 #include "game/prefabs/renovation_prefabs.h"
 #include "game/prefabs/tutorial_prefabs.h"
@@ -620,6 +621,7 @@ void RegisterLevelPrefabs(Engine& e) {
   RegisterTutorialPrefabs(e);
   RegisterRenovationPrefabs(e);
   RegisterFurniturePrefabs(e);
+  RegisterDecorationPrefabs(e);
 }
 
 }  // namespace junk::prefabs

@@ -12,6 +12,8 @@
 //      "startZone": [x, 0, z],                    where the start zone grows (world-relative to the area)
 //      "car": {"ref": "RenovationCar"},           the car the boxes of the bed go into
 //      "construction": [[x, y, z, w, h, d], ...]  pieces of the building show (optional)
+//      "decor": [[{"kind": "sofa", "at": [x, z], "turn": 90}, ...],   the decoration set of each
+//                [...]]                                               material (optional)
 //    }}
 //
 // A group's "surface" lays its grid flat ("floor", "path": nx along x, nz along z) or upright
@@ -32,6 +34,7 @@
 #include "game/core/layers.h"
 #include "game/core/localized_text.h"
 #include "game/player/camera_controller.h"
+#include "game/prefabs/decoration_prefabs.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/renovation/frags_box.h"
 #include "game/renovation/renovation_car.h"
@@ -289,6 +292,7 @@ GameObject* Area(Engine& e, Transform* parent, const json& p) {
   const int areaId = bounds.Within<int>("id", 1, 1, SlotIds::kMaxArea);
   const json* boxes = bounds.List("boxes", SlotIds::kMaxBoxes);
   const json* pieces = bounds.List("construction", kMaxPieces);
+  const json* decor = bounds.List("decor", 2);
   if (!bounds.ok()) return nullptr;
 
   GameObject* root = e.CreateObject("RenovationArea", parent);
@@ -343,6 +347,16 @@ GameObject* Area(Engine& e, Transform* parent, const json& p) {
       mgr->fragsBoxes.emplace_back(box);
     }
   }
+  // The new furniture of each material, shown when the decoration begins.
+  if (decor)
+    for (size_t m = 0; m < decor->size(); ++m) {
+      GameObject* set = DecorSet(e, area, (*decor)[m], static_cast<int>(m), bounds);
+      if (!set) {
+        e.Destroy(root);
+        return nullptr;
+      }
+      mgr->newDecors.emplace_back(set);
+    }
   mgr->trachCan = TrashCanPart(e, &mgrGo->transform(), ReadVec3(p.value("trashCan", json()), Vec3(-4, 0, 0)));
   GameObject* near = Part(e, area, "NearBoxPoint", MeshKind::Sphere, Vec3(0, 3, 0), Vec3(0.35f),
                           SharedMaterial(e, "near box", Color::Hex(0x3ee0ffff)), false);

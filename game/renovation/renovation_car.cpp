@@ -16,6 +16,7 @@
 #include "game/core/localized_text.h"
 #include "game/levels/level_loader.h"
 #include "game/player/camera_controller.h"
+#include "game/renovation/renovation_manager.h"
 
 namespace junk {
 
@@ -84,7 +85,8 @@ void RenovationCar::WillBeRenovated() {
       gameObject().SetActive(false);
       return;
     }
-    // The decoration boxes of the bed come with the decoration stage.
+    // The teaser's bed is full of wrapped boxes, from the decoration starter the car stands under.
+    if (DecorationEntry* starter = GetComponentInParent<DecorationEntry>()) starter->SpownDecorBox(20, 0);
     showConn_ = flow.RenovationCarStartMoving.Subscribe([this] { ShowLockCar(); });
     hideConn_ = flow.OnEnoughtFragScrap.Subscribe([this] { HidLockCar(); });
     hidLockCarSubscribe = true;

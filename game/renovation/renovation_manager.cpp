@@ -303,9 +303,12 @@ Routine RenovationManager::EndPlaysingFrags() {
 }
 
 void RenovationManager::StartDecoration() {
-  if (static_cast<size_t>(materialsIndex) < newDecors.size()) SetActive(newDecors[materialsIndex].Get(), true);
-  // The decoration stage's starter takes over here once that stage is built; until then the
-  // flow finds no decoration stage in the level and opens the exit.
+  if (static_cast<size_t>(materialsIndex) >= newDecors.size()) return;
+  GameObject* set = newDecors[materialsIndex].Get();
+  if (!set) return;
+  SetActive(set, true);
+  // A set holds a spot and its piece of furniture for every box the car brings.
+  if (DecorationEntry* d = decorationStarter.Get()) d->StartDecoration(set->transform().childCount() / 2, materialsIndex);
 }
 
 // Restoring -----------------------------------------------------------------------------------------------------
@@ -324,6 +327,7 @@ void RenovationManager::Load() {
     if (static_cast<size_t>(materialsIndex) < newDecors.size()) SetActive(newDecors[materialsIndex].Get(), true);
     for (Ref<FragsBox>& b : fragsBoxes)
       if (b) b->LoadDecoration(materialsIndex);
+    if (DecorationEntry* d = decorationStarter.Get()) d->Load(materialsIndex);
     SetActive(trachCan.Get(), false);
     return;
   }

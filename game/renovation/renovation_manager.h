@@ -26,12 +26,28 @@ class RenovationCar;
 class Trunk;
 class VirtualCamera;
 
+/// The decoration stage as the renovation sees it. The stage's starter (game/decoration) derives
+/// from it, so the renovation hands over to it, and the decoration car fills its teaser bed,
+/// without knowing the folder above them.
+class DecorationEntry : public StageComponent {
+ public:
+  LevelStage Stage() const override { return LevelStage::Decoration; }
+  /// The renovation is done: `decorCount` boxes of material `decorIndex` come in the car.
+  virtual void StartDecoration(int decorCount, int decorIndex) = 0;
+  /// Fills the decoration car's bed with `count` boxes of material `decorIndex`.
+  virtual void SpownDecorBox(int count, int decorIndex) = 0;
+  /// A level resumed in the decoration stage: the boxes still to place come back.
+  virtual void Load(int renovationMaterialIndex) = 0;
+};
+
 class RenovationManager : public StageComponent {
  public:
   // Authored ---------------------------------------------------------------------------------
   std::vector<Ref<FragsBox>> fragsBoxes;
   Ref<GameObject> trachCan;
   std::vector<Ref<GameObject>> newDecors;  // one per material
+  /// The decoration stage that follows (levels without one leave it unset).
+  Ref<DecorationEntry> decorationStarter;
   std::vector<Ref<GameObject>> newWalls;   // one per material, with oldWalls
   Ref<GameObject> oldWalls;
   Ref<VirtualCamera> virtualCamera;

@@ -220,8 +220,10 @@ Routine Trunk::DropDecor(Vec3 movePos, bool isPlaysing, std::function<void()> ca
   if (isPlaysing) {
     if (frag) engine().Destroy(&frag->gameObject());
     if (callback) callback();
+    co_return;
   }
-  // Putting a dropped box back in its place arrives with the decoration stage.
+  if (frag)
+    if (auto* cargo = frag->GetComponent<ReturnableCargo>()) cargo->RePosition();
 }
 
 void Trunk::SetMiniCart(AnimatedFragStorage* storage) {

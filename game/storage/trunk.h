@@ -12,6 +12,13 @@ namespace junk {
 
 class Collider;
 
+/// Carried cargo that goes back where it came from when the trunk drops it without placing it
+/// (a decoration box, game/decoration): it must stay there to be taken again, never be lost.
+class ReturnableCargo : public Component {
+ public:
+  virtual void RePosition() = 0;
+};
+
 class Trunk : public AnimatedFragStorage {
  public:
   /// The trunk-full sign; taken from the game coordinator at start when it has one.
@@ -56,7 +63,8 @@ class Trunk : public AnimatedFragStorage {
   void StartRenovation(bool isStart);
   /// Takes a decor box's frag; false when 100 or more are carried.
   bool TryTakeDecorBox(Frag* item);
-  /// Drops the top decor box at a world position; `callback` runs when it is placed.
+  /// Drops the top decor box at a world position; `callback` runs when it is placed. A box
+  /// dropped without being placed (`isPlaysing` false) goes back where it came from.
   void Drop_Decor(const Vec3& movePos, bool isPlaysing, std::function<void()> callback);
   /// Attaches a mini cart storage (in renovation mode it only adds capacity).
   void SetMiniCart(AnimatedFragStorage* storage);
