@@ -61,6 +61,12 @@ class AutoplayBot : public EngineSystem {
   /// The renovation stage: into the start zone, the free material, tiles from the boxes to
   /// their slots, a load no slot wants into the trash can. True when it steered this frame.
   bool Renovate(const Vec3& pos, double now);
+  /// The house: into it when a room is offered, then the room's steps (the clearing button,
+  /// the junk, the first floor, its tiles, the first piece of each chooser) and out again
+  /// once every unlocked room is restored or the room stops moving on. True when it acted.
+  bool House(const Vec3& pos, double now);
+  /// The pop-up offering a room is open: taps "go to the house".
+  bool HouseOffered(double now);
 
   bool down_ = false;
   // The renovation slot being walked over, and the point past it the trunk crosses it at.
@@ -68,6 +74,10 @@ class AutoplayBot : public EngineSystem {
   Vec3 slotPast_{0, 0, 0};
   double slotSince_ = 0;
   std::vector<std::pair<Ref<GameObject>, double>> slotsSkipped_;
+  // The house: the step the worked room was in and since when, and when the bot gave up on it.
+  int houseStep_ = -1;
+  double houseStepSince_ = 0;
+  bool leavingHouse_ = false;
   int framesDown_ = 0;
   Vec2 anchor_{0, 0};
   Ref<GameObject> goal_;

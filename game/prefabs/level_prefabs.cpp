@@ -31,6 +31,7 @@
 #include "game/prefabs/cart_prefabs.h"
 #include "game/prefabs/collector_prefabs.h"
 #include "game/prefabs/furniture_prefabs.h"
+#include "game/prefabs/house_prefabs.h"
 #include "game/prefabs/renovation_prefabs.h"
 #include "game/prefabs/tutorial_prefabs.h"
 #include "game/prefabs/prefab_util.h"
@@ -562,6 +563,8 @@ int32_t FragIds::Id(int scene, int place) {
 }
 
 void FragIds::OnLoaded(Scene& level) {
+  // The house's junk is not the yard's: its frags keep no records (the house keeps its own).
+  if (level.name() == "house") return;
   const int scene = level.buildIndex();
   std::unordered_set<int32_t> ids;
   std::unordered_set<const Frag*> numbered;
@@ -620,6 +623,7 @@ void RegisterLevelPrefabs(Engine& e) {
   RegisterTutorialPrefabs(e);
   RegisterRenovationPrefabs(e);
   RegisterFurniturePrefabs(e);
+  RegisterHousePrefabs(e);
 }
 
 }  // namespace junk::prefabs
