@@ -287,7 +287,13 @@ void GameManager::OnSceneLoaded(Scene& scene, LoadSceneMode /*mode*/) {
     if (GameObject* entrance = engine().FindWithTag("HouseEntrance"))
       if (IGameActor* actor = GetActor()) actor->Reposition(entrance->transform().position());
     if (CameraController* cam = CameraController::Instance()) cam->SetHouseIdleView(true);
-    if (Player* p = player.Get()) p->DisableScrape();
+    if (Player* p = player.Get()) {
+      // Also when the run begins here, with no yard before it to set the player up.
+      p->gameObject().SetActive(true);
+      p->SetRenovation(false);
+      p->DisableScrape();
+    }
+    SetActorMove(true);
     return;
   }
   if (type == SceneType::level) {

@@ -7,6 +7,7 @@
 #include "engine/camera/camera_rig.h"
 #include "engine/core/log.h"
 #include "engine/gfx/mesh_renderer.h"
+#include "engine/input/input.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/widgets.h"
 #include "game/core/level_flow.h"
@@ -81,6 +82,14 @@ void HouseManager::Start() {
       Transform* target = overviewTarget ? &overviewTarget->transform() : &transform();
       view->SetFollow(target);
       view->SetLookAt(target);
+      // Far enough back for the whole row of rooms across the screen's width, seen from above
+      // and in front so the rooms show under their open roofs.
+      const ScreenInfo& screen = engine().Get<Input>().screen();
+      const float aspect = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 0.5625f;
+      const float halfV = glm::radians(view->fieldOfView * 0.5f);
+      const float halfH = std::atan(std::tan(halfV) * std::max(aspect, 0.3f));
+      const float distance = std::clamp(overviewWidth * 0.5f / std::tan(halfH), 20.f, 120.f);
+      view->followOffset = glm::normalize(Vec3(0, 1.1f, -1.f)) * distance;
     }
 }
 
@@ -429,7 +438,7 @@ void RoomManager::Restore() {
       SetBoxFragMaterial(std::clamp(floor, 0, std::max(0, static_cast<int>(FloorMaterialVariants.size()) - 1)));
       // The laid tiles come back, and the trunk's load; all of them laid ends the tiling.
       if (FragsBox* box = frag_box.Get()) fragsOnFloor = box->Load();
-      if (HouseManager* house = HouseManager::Instance(); house && startCount > 0)
+      if (HouseManager* house = HouseManager::Instance(); house && startCount > 0 && step_ == RoomStep::Tiling)
         house->UpdateScrProg(static_cast<float>(fragsOnFloor) / static_cast<float>(startCount));
       if (want >= RoomStep::Furniture && step_ == RoomStep::Tiling) {
         Log::Warn("house room ", unlckIndex, ": saved past its floor with tiles missing; the floor is laid again");

@@ -37,6 +37,8 @@ class HouseManager : public Component {
   Ref<Slider> progress_bar;
   /// The middle of the house, which the overview camera looks at.
   Ref<GameObject> overviewTarget;
+  /// The width the overview takes in (the house and a margin), metres.
+  float overviewWidth = 40;
 
   // Runtime ----------------------------------------------------------------------------------
   /// Each room with its unlock index, filled at start.

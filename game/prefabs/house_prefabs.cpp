@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/camera/camera_rig.h"
 #include "engine/core/random.h"
@@ -103,12 +104,20 @@ ScrapeFragManager* HouseJunk(Engine& e, Transform* room, int count, uint64_t see
   const MaterialPtr shades[3] = {SharedMaterial(e, "house junk", Color::Hex(0x7d6a55ff)),
                                  SharedMaterial(e, "house junk", Color::Hex(0x8f8a7eff)),
                                  SharedMaterial(e, "house junk", Color::Hex(0x5f6b5aff))};
+  // Heaps of junk, about eight pieces each, stacked up to the height the scraper works at.
+  const int heaps = std::max(1, (count + 7) / 8);
+  std::vector<Vec2> centres;
+  for (int h = 0; h < heaps; ++h) centres.emplace_back(rng.Range(-half.x + 1, half.x - 1), rng.Range(-half.y + 1, half.y - 1));
   for (int i = 0; i < count; ++i) {
-    const float s = rng.Range(0.35f, 0.6f);
+    const float s = rng.Range(0.4f, 0.65f);
+    const Vec2 c = centres[i % heaps];
+    const int layer = (i / heaps) % 4;
     GameObject* f = e.CreateObject("Frag", &go->transform());
     f->setTag(FragTags::kGround);
     f->setLayer(GameLayers::kStoneFrag);
-    f->transform().setLocalPosition({rng.Range(-half.x, half.x), s * 0.3f, rng.Range(-half.y, half.y)});
+    const float spread = 0.9f - 0.18f * static_cast<float>(layer);
+    f->transform().setLocalPosition(
+        {c.x + rng.Range(-spread, spread), s * 0.3f + 0.33f * static_cast<float>(layer), c.y + rng.Range(-spread, spread)});
     f->transform().setLocalScale({s, s * 0.6f, s * rng.Range(0.7f, 1.3f)});
     f->transform().setLocalEulerAngles({0, rng.Range(0.f, 90.f), 0});
     auto* r = f->AddComponent<MeshRenderer>(MeshKind::Box, shades[i % 3]);
@@ -361,7 +370,7 @@ RoomManager* HouseRoom(Engine& e, Transform* house, Transform* canvas, Transform
   shackle->transform().setLocalEulerAngles({90, 0, 0});
   Part(e, &lock->transform(), "Keyhole", MeshKind::Cylinder, {0, -0.05f, -0.16f}, {0.18f, 0.02f, 0.18f},
        SharedMaterial(e, "keyhole", Color::Hex(0x2a2a2aff)))->transform().setLocalEulerAngles({90, 0, 0});
-  HouseSign(e, &locked->transform(), "house.room.locked", {0, 3.6f, -half.y - 0.5f}, 0.7f, Color::Hex(0xffc53dff));
+  HouseSign(e, &locked->transform(), "house.room.locked", {0, 4.2f, -half.y - 0.5f}, 1.3f, Color::Hex(0xffc53dff));
   mgr->lockedLook = locked;
 
   // The restored look: a lamp's glow under the rafters and the sign.
@@ -372,7 +381,7 @@ RoomManager* HouseRoom(Engine& e, Transform* house, Transform* canvas, Transform
       ->SetPropertyColor("_EmissionColor", Color::Hex(0xffe08aff));
   Part(e, &restored->transform(), "WarmFloor", MeshKind::Box, {0, 0.015f, 0}, {2 * half.x - 0.2f, 0.01f, 2 * half.y - 0.2f},
        SharedMaterial(e, "room warm", Color(1.f, 0.9f, 0.6f, 0.18f), true), false);
-  HouseSign(e, &restored->transform(), "house.room.restored", {0, 3.6f, -half.y - 0.5f}, 0.7f, Color::Hex(0x3ccf6eff));
+  HouseSign(e, &restored->transform(), "house.room.restored", {0, 4.2f, -half.y - 0.5f}, 1.3f, Color::Hex(0x3ccf6eff));
   mgr->restoredLook = restored;
 
   // The junk, the trash can it goes to, the crate and the slots of the new floor.
@@ -485,7 +494,7 @@ GameObject* HouseRoot(Engine& e, Transform* parent, const json& p) {
   const int count = rooms ? static_cast<int>(rooms->size()) : 0;
   const float width = std::max(1, count) * (2 * half.x + kHouseWallThick);
   // The garden round the house, the path to its doors and the way back to the yard.
-  GameObject* ground = Part(e, house, "Garden", MeshKind::Box, {0, -0.5f, -4}, {width + 30, 1, 2 * half.y + 34},
+  GameObject* ground = Part(e, house, "Garden", MeshKind::Box, {0, -0.5f, -4}, {width + 120, 1, 2 * half.y + 160},
                             SharedMaterial(e, "garden", Color::Hex(0x7fae5aff)), false);
   ground->setLayer(GameLayers::kGround);
   ground->AddComponent<BoxCollider>();
@@ -514,7 +523,7 @@ GameObject* HouseRoot(Engine& e, Transform* parent, const json& p) {
   GameObject* mat = Part(e, &exit->transform(), "Mat", MeshKind::Box, {0, 0.03f, 0}, {3.f, 0.04f, 2.f},
                          SharedMaterial(e, "exit mat", Color::Hex(0x52e07aff), true), false);
   mat->GetComponent<MeshRenderer>()->SetPropertyColor("_EmissionColor", Color::Hex(0x2f9e4fff));
-  HouseSign(e, &exit->transform(), "house.exit", {0, 1.8f, 0}, 0.6f, Color::White());
+  HouseSign(e, &exit->transform(), "house.exit", {0, 2.f, 0}, 0.9f, Color::White());
 
   // The canvas of the house: the bar at the top and the rooms' buttons at the bottom.
   GameObject* canvasGo = e.CreateObject("HouseHud", house);
@@ -543,6 +552,7 @@ GameObject* HouseRoot(Engine& e, Transform* parent, const json& p) {
   GameObject* target = e.CreateObject("Overview", house);
   target->transform().setLocalPosition({0, 0, -2});
   mgr->overviewTarget = target;
+  mgr->overviewWidth = width + 4;
   return root;
 }
 
