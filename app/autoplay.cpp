@@ -30,7 +30,13 @@
 #include "game/player/player.h"
 #include "game/decoration/decoration_starter.h"
 #include "game/decoration/new_decor_pos.h"
+#include "game/coordinator/house_offer.h"
+#include "game/decoration/decor_place_holder.h"
+#include "game/decoration/new_decor_item.h"
+#include "game/house/house_manager.h"
+#include "game/levels/level_loader.h"
 #include "game/renovation/frags_box.h"
+#include "game/scraping/scrape_frag_manager.h"
 #include "game/renovation/renovation_manager.h"
 #include "game/storage/trunk.h"
 #include "game/vehicles/scrape_car_rv.h"
@@ -319,6 +325,7 @@ void AutoplayBot::BeginFrame() {
     else Release();
     return;
   }
+  if (HouseOffered(engine().clock().unscaledTime)) return;
   if (Vec2 button; MagnetButton(button, engine().clock().unscaledTime)) {
     activity_ = "taking the magnet";
     Tap(button, engine().clock().unscaledTime);
@@ -356,6 +363,7 @@ void AutoplayBot::BeginFrame() {
       return;
     }
 
+  if (House(pos, now)) return;
   if (Renovate(pos, now)) return;
   if (Decorate(pos, now)) return;
 
@@ -696,6 +704,163 @@ bool AutoplayBot::Decorate(const Vec3& pos, double now) {
   }
   WalkTo(pos, spotPast_);
   return true;
+}
+
+bool AutoplayBot::HouseOffered(double now) {
+  GameManager* gm = GameManager::Instance();
+  HouseOffer* offer = gm ? gm->houseOffer.Get() : nullptr;
+  if (!offer || !offer->popUp || !offer->popUp->activeInHierarchy()) return false;
+  activity_ = "going to the house";
+  if (Button* b = offer->goButton.Get(); panel_kit::Tappable(b))
+    Tap(panel_kit::ScreenCenter(b), now);
+  else
+    Release();
+  return true;
+}
+
+namespace {
+// The first button under a panel the bot can tap now, or null.
+Button* HouseButtonOf(const Ref<GameObject>& panel) {
+  GameObject* p = panel.Get();
+  if (!p || !p->activeInHierarchy()) return nullptr;
+  Button* b = p->GetComponentInChildren<Button>();
+  return panel_kit::Tappable(b) ? b : nullptr;
+}
+}  // namespace
+
+bool AutoplayBot::House(const Vec3& pos, double now) {
+  if (!engine().Get<LevelFlow>().IsInHouseScene()) {
+    leavingHouse_ = false;
+    houseStep_ = -1;
+    return false;
+  }
+  HouseManager* house = HouseManager::Instance();
+  GameManager* gm = GameManager::Instance();
+  Trunk* trunk = gm && gm->GetPlayer() ? gm->GetPlayer()->trunk.Get() : nullptr;
+  LevelLoader* loader = LevelLoader::Instance();
+  if (!house || !trunk || (loader && loader->IsLoading())) {
+    Release();
+    activity_ = "waiting";
+    return true;
+  }
+  RoomManager* room = nullptr;
+  for (const Ref<RoomManager>& r : house->Rooms)
+    if (r && r->Step() >= RoomStep::Unlocked && r->Step() < RoomStep::Done) {
+      room = r.Get();
+      break;
+    }
+  if (room && static_cast<int>(room->Step()) != houseStep_) {
+    houseStep_ = static_cast<int>(room->Step());
+    houseStepSince_ = now;
+  }
+  // A step that does not move on for long (the furniture before its boxes can be carried) is
+  // left for a later visit.
+  if (room && now - houseStepSince_ > 90) leavingHouse_ = true;
+  if (!room || leavingHouse_) {
+    activity_ = "leaving the house";
+    if (HouseExitTrigger* exit = engine().FindObjectOfType<HouseExitTrigger>()) WalkTo(pos, exit->transform().position());
+    return true;
+  }
+  const Vec3 centre = room->transform().position();
+  auto tapOr = [&](Button* b, const char* what) {
+    activity_ = what;
+    if (b) {
+      Tap(panel_kit::ScreenCenter(b), now);
+      return;
+    }
+    if (FlatDistance(pos, centre) > 1.5f) WalkTo(pos, centre);
+    else Release();
+  };
+  switch (room->Step()) {
+    case RoomStep::Unlocked: tapOr(room->PlayerInside() ? HouseButtonOf(room->UI_Start_holder) : nullptr, "opening a room"); return true;
+    case RoomStep::FloorChoice:
+      tapOr(room->PlayerInside() ? HouseButtonOf(room->UI_Floor_Options_holder) : nullptr, "choosing a floor");
+      return true;
+    case RoomStep::Scraping: {
+      activity_ = "clearing the room";
+      Frag* nearest = nullptr;
+      float best = std::numeric_limits<float>::max();
+      if (ScrapeFragManager* junk = room->currentFManager.Get())
+        for (const Ref<Frag>& f : junk->frags) {
+          if (!f || f->transform().parent() == trunk->Container()) continue;
+          const float d = FlatDistance(f->transform().position(), pos);
+          if (d < best) {
+            best = d;
+            nearest = f.Get();
+          }
+        }
+      if (nearest) WalkTo(pos, nearest->transform().position());
+      else Release();
+      return true;
+    }
+    case RoomStep::Tiling: {
+      FragsBox* box = room->frag_box.Get();
+      if (!box) return false;
+      if (trunk->AmountCargo() > 0) {
+        if (trunk->IsBusy() || box->giving()) {
+          activity_ = "taking tiles";
+          Release();
+          return true;
+        }
+        Frag* slot = slotGoal_ ? slotGoal_->GetComponent<Frag>() : nullptr;
+        if (slot && (slot->inPlace || now - slotSince_ > 6)) slot = nullptr;
+        if (!slot) {
+          float best = std::numeric_limits<float>::max();
+          for (const Ref<RenovationFragManager>& g : box->fragPointManager)
+            if (g)
+              for (Frag* f : g->Slots()) {
+                const float d = FlatDistance(f->transform().position(), pos);
+                if (!f->inPlace && d < best && d > 0.5f) {
+                  best = d;
+                  slot = f;
+                }
+              }
+          slotGoal_ = slot ? &slot->gameObject() : nullptr;
+          slotSince_ = now;
+          if (slot) {
+            Vec3 dir = slot->transform().position() - pos;
+            dir.y = 0;
+            const float len = glm::length(dir);
+            slotPast_ = slot->transform().position() + (len > 0.01f ? dir / len : Vec3(1, 0, 0)) * 2.2f;
+          }
+        }
+        activity_ = "laying the floor";
+        if (!slot || FlatDistance(pos, slotPast_) < 0.6f) {
+          slotGoal_.Reset();
+          return true;
+        }
+        WalkTo(pos, slotPast_);
+        return true;
+      }
+      activity_ = "walking to the floor's box";
+      const float d = FlatDistance(box->transform().position(), pos);
+      if (d < 0.8f) {
+        if (!StepOutIfStuck(pos, box->transform().position(), !box->giving(), now)) Release();
+        return true;
+      }
+      WalkTo(pos, box->transform().position());
+      return true;
+    }
+    case RoomStep::Furniture: {
+      if (DecorPlaceHolder* open = room->OpenHolder()) {
+        tapOr(room->PlayerInside() ? HouseButtonOf(open->UI_Buttons_Holder) : nullptr, "choosing furniture");
+        return true;
+      }
+      activity_ = "placing furniture";
+      for (const Ref<DecorPlaceHolder>& h : room->decorPlaceHolders) {
+        NewDecorPos* spot = h ? h->Spot() : nullptr;
+        if (!spot || spot->inPos) continue;
+        NewDecorItem* item = h->item_holder.Get();
+        // Carried boxes ride behind the player: with the box at hand, on to its spot.
+        const bool atHand = !item || FlatDistance(item->transform().position(), pos) < 2.f;
+        WalkTo(pos, atHand ? spot->transform().position() : item->transform().position());
+        return true;
+      }
+      Release();
+      return true;
+    }
+    default: return false;
+  }
 }
 
 void AutoplayBot::Steer(const Vec3& worldDir) {

@@ -64,6 +64,12 @@ class AutoplayBot : public EngineSystem {
   /// The decoration stage: watch the car come, stand in the pick-up zone until the bed is
   /// empty or the trunk full, then walk onto the glowing spots. True when it steered this frame.
   bool Decorate(const Vec3& pos, double now);
+  /// The house: into it when a room is offered, then the room's steps (the clearing button,
+  /// the junk, the first floor, its tiles, the first piece of each chooser) and out again
+  /// once every unlocked room is restored or the room stops moving on. True when it acted.
+  bool House(const Vec3& pos, double now);
+  /// The pop-up offering a room is open: taps "go to the house".
+  bool HouseOffered(double now);
 
   bool down_ = false;
   // The renovation slot being walked over, and the point past it the trunk crosses it at.
@@ -75,6 +81,10 @@ class AutoplayBot : public EngineSystem {
   Ref<GameObject> spotGoal_;
   double spotSince_ = 0;
   Vec3 spotPast_{0, 0, 0};
+  // The house: the step the worked room was in and since when, and when the bot gave up on it.
+  int houseStep_ = -1;
+  double houseStepSince_ = 0;
+  bool leavingHouse_ = false;
   int framesDown_ = 0;
   Vec2 anchor_{0, 0};
   Ref<GameObject> goal_;

@@ -326,7 +326,8 @@ std::string Session::Phase() const {
   const LevelFlow* flow = engine_->Find<LevelFlow>();
   if (!flow) return "start";
   if (flow->sceneType == SceneType::roadMap) return "road_map";
-  if (flow->sceneType == SceneType::house) return "house";
+  // The house keeps the level's scene type; its flag tells it apart.
+  if (flow->sceneType == SceneType::house || flow->IsInHouseScene()) return "house";
   if (const ActorControl* actors = engine_->Find<ActorControl>())
     if (dynamic_cast<ScrapeCar*>(actors->GetActor())) return "assist_car";
   switch (flow->GetLevelStage()) {
@@ -399,6 +400,8 @@ bool Session::WriteReport() const {
       {"renovation_tiles_laid", s ? s->renovationTilesLaid : 0},
       {"renovations_finished", s ? s->renovationsFinished : 0},
       {"decor_items_placed", s ? s->decorItemsPlaced : 0},
+      {"house_rooms_restored", s ? s->houseRoomsRestored : 0},
+      {"house_visits", s ? s->houseVisits : 0},
       {"seed", opts_.seed},
       // Which content the run read: the installed tree's, the source tree's or --content-dir.
       {"content_dir", opts_.contentDir},

@@ -13,6 +13,7 @@
 #include "game/core/run_stats.h"
 #include "game/core/strings.h"
 #include "game/economy/merchant.h"
+#include "game/house/house_manager.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/road_map.h"
 #include "game/levels/truck.h"
@@ -95,6 +96,8 @@ std::string CheckContentScene(Scene& scene) {
   }
   if (name == LevelLoader::RoadMapSceneName && CountIn<RM_Manager>(scene) == 0)
     return "not a road map: it has no RoadMapRoot";
+  if (name == LevelLoader::HouseSceneName && CountIn<HouseManager>(scene) == 0)
+    return "not a house: it has no House";
   return "";
 }
 

@@ -8,6 +8,7 @@
 #include "game/core/pointer_arrows.h"
 #include "game/core/run_stats.h"
 #include "game/core/save_book.h"
+#include "game/coordinator/house_offer.h"
 #include "game/decoration/new_decor_pos.h"
 #include "game/economy/gem.h"
 #include "game/economy/merchant.h"
@@ -108,6 +109,7 @@ void GameManager::Start() {
     if (lf.isEnoughFrags && remaining == 0 && lf.Level() >= lf.LevelStartRenovation) ArrowShowStartRenovation();
   });
   conns_ += f.StagesDone.Subscribe([this] { OpenNextLevel(); });
+  conns_ += f.StagesDone.Subscribe([this] { OfferHouseRoom(); });
   conns_ += f.ExitEntered.Subscribe([this] { EnterNextLevelTrigger(); });
   conns_ += f.FragBoxesToOpen.Subscribe([this] { OpenAllFragBoxes(); });
   ActorControl& a = actors();
@@ -131,7 +133,16 @@ void GameManager::Start() {
   }
 
   if (ui) ui->SetRodMapMaxLvl(9);
-  if (LevelLoader* loader = LevelLoader::Instance()) loader->LoadRoadMap();
+  StartHouse();
+  if (LevelLoader* loader = LevelLoader::Instance()) {
+    // A run that stopped in the house comes back there (a chosen level goes to that level).
+    if (isInHouseScene() && loader->startLevel <= 0 && e.Get<GameStart>().level <= 0)
+      loader->LoadHouseScene(true);
+    else {
+      if (isInHouseScene()) keys::IsInHouseScene.Set(0);
+      loader->LoadRoadMap();
+    }
+  }
   if (ui) {
     LevelStage stage = GetLevelStage();
     if (stage == LevelStage::Renovation) ui->UpdateStageIcon(1);
@@ -276,7 +287,13 @@ void GameManager::OnSceneLoaded(Scene& scene, LoadSceneMode /*mode*/) {
     if (GameObject* entrance = engine().FindWithTag("HouseEntrance"))
       if (IGameActor* actor = GetActor()) actor->Reposition(entrance->transform().position());
     if (CameraController* cam = CameraController::Instance()) cam->SetHouseIdleView(true);
-    if (Player* p = player.Get()) p->DisableScrape();
+    if (Player* p = player.Get()) {
+      // Also when the run begins here, with no yard before it to set the player up.
+      p->gameObject().SetActive(true);
+      p->SetRenovation(false);
+      p->DisableScrape();
+    }
+    SetActorMove(true);
     return;
   }
   if (type == SceneType::level) {
@@ -292,6 +309,7 @@ void GameManager::OnLevelSceneLoaded() {
   LevelFlow& f = flow();
   f.isEnoughFrags = false;
   leavingLevel_ = false;
+  if (HouseOffer* offer = houseOffer.Get()) offer->stagesDone = false;
   if (Player* p = player.Get()) {
     p->gameObject().SetActive(true);
     p->SetRenovation(false);
@@ -460,11 +478,6 @@ void GameManager::ScrapeCareArrive() {
   if (class ScrapeCarRV* st = ScrapeCarRV.Get()) st->ForceArriveCar();
 }
 
-void GameManager::OnHouseSceneLoaded() {
-  // The house and its rooms are not built yet: a pending unlock is dropped with the pop-up.
-  new_room_unlocked = false;
-  if (GameObject* popUp = roomUnlckPopUp.Get()) popUp->SetActive(false);
-}
 
 // Stage flow ---------------------------------------------------------------------------------------------
 
@@ -698,21 +711,7 @@ void GameManager::ShowBehindRV(bool lastBehind) {
 
 // House rooms ------------------------------------------------------------------------------------------
 
-void GameManager::ForceMoveToHouseScene() {
-  if (LevelLoader* loader = LevelLoader::Instance()) loader->LoadHouseScene(true);
-}
-
-void GameManager::UnlockNextRoom() {
-  crnt_unlckdRoomIndex += 1;
-  ForceMoveToHouseScene();
-  new_room_unlocked = true;
-}
-
-void GameManager::UnlockRoomByIndex(int index) {
-  ForceMoveToHouseScene();
-  new_room_unlocked = true;
-  crnt_unlckdRoomIndex = index;
-}
+// The house rooms are in game_manager_house.cpp.
 
 void GameManager::FailFrags() {
   if (UI* ui = UI::Instance()) ui->FailFrags(CameraTargetPosition());
@@ -728,9 +727,12 @@ Vec3 GameManager::CameraTargetPosition() const {
 
 void GameManager::Save() {
   SaveMoney3D();
-  SavePlayerPos();
+  // In the house the yard is not loaded: its player position and lying gems stay as saved.
+  if (!isInHouseScene()) {
+    SavePlayerPos();
+    Gem::Save();
+  }
   // The frag file is written by the save book before every saver.
-  Gem::Save();
   for (Ref<UpgradeItem>& u : upgrades)
     if (u) u->Save();
 }

@@ -31,6 +31,7 @@ class ArrowIndicator;
 class CollectorLeftFrags;
 class Frag;
 class FragStorage;
+class HouseOffer;
 class Joystick_02;
 class Merchant;
 class Player;
@@ -64,6 +65,8 @@ class GameManager : public Component {
   /// The upgrade lines, indexed by UpgradeKind; handed to the upgrade shop.
   std::vector<Ref<UpgradeItem>> upgrades;
   Ref<GameObject> roomUnlckPopUp;
+  /// The pop-up and the yard's house button (built at start when not authored).
+  Ref<HouseOffer> houseOffer;
 
   // Found at level load ----------------------------------------------------------------------
   Ref<GameObject> startRenovationZone;
@@ -191,6 +194,11 @@ class GameManager : public Component {
   void UnlockNextRoom();
   void UnlockRoomByIndex(int index);
   void ForceMoveToHouseScene();
+  /// The level's stages are done: from the first decoration level on, the level's room of the
+  /// house is unlocked (saved at once) and offered.
+  void OfferHouseRoom();
+  /// The house room a level unlocks (0: none).
+  int RoomForLevel(int level) const;
 
   // Fake coins ------------------------------------------------------------------------------------------------------
   void UpdateFakeCoins(int fakeCoinAdd) { wallet().UpdateFakeCoins(fakeCoinAdd); }
@@ -226,6 +234,8 @@ class GameManager : public Component {
   Routine ShowOpenRenovationCarRoutine();
   /// Runs `fn` after `seconds` ignoring the time scale, or at once for 0.
   void After(float seconds, std::function<void()> fn);
+  /// The house's side of start-up: the pop-up and button, the rooms unlocked so far.
+  void StartHouse();
 
   bool cameFromRoadMap_ = false;  // the level being set up was loaded by the loader
   bool leavingLevel_ = false;     // Go_NextLevel has begun for this level

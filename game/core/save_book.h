@@ -46,6 +46,7 @@ enum class SavedType { Int, Float, String, Flag };
   X(DecorBoxCount, int, "DecorBoxCount", 0, "Decoration boxes carried")                                    \
   X(Level, int, "level", 1, "Current level number")                                                        \
   X(IsInHouseScene, int, "isInHouseScene", 0, "1 while the house is the content scene")                    \
+  X(HouseRoomsUnlocked, int, "House.RoomsUnlocked", 0, "Unlock index of the last house room unlocked")             \
   X(RMLastLocation, int, "RM_lastLocation", 0, "Road map: the last location")                              \
   X(RMThisLocation, int, "RM_thisLocation", 0, "Road map: this location")                                  \
   X(RMNextLocation, int, "RM_nextLocation", 0, "Road map: the next location")                              \
@@ -80,6 +81,11 @@ enum class SavedType { Int, Float, String, Flag };
   X(SkinSkipCount, int, "Skin.SkipCount.", 0, "Times the skin's unlock was skipped")           \
   X(TutorialIsFinised, int, "TutorialIsFinised.", 0, "That tutorial is finished (flag)")       \
   X(TutorialStepIndex, int, "TutorialStep.", 0, "Step an unfinished tutorial resumes at")     \
+  X(HouseRoomStep, int, "House.Room.", 0, "Step a house room reached (0 locked ... 6 restored): its unlock index") \
+  X(HouseRoomScraped, int, "House.Scraped.", 0, "Junk frags scraped off a house room's floor: its unlock index") \
+  X(HouseRoomFloor, int, "House.Floor.", -1, "Floor material chosen in a house room: its unlock index")  \
+  X(HouseDecorChoice, int, "House.Decor.", 0, "Furniture chosen on a house room's chooser, 1 + variant: room, '.', chooser") \
+  X(HouseDecorPlaced, int, "House.Placed.", 0, "That chooser's furniture stands on its spot (flag): room, '.', chooser") \
   X(TileInPlace, int, "", 0, "A renovation tile is in place: the key is its slot's id as decimal text (1)")
 
 namespace saved_detail {

@@ -172,6 +172,14 @@ Routine LevelLoader::LoadHouseRoutine(bool status) {
   const std::string levelScene =
       (sceneType() == SceneType::level && !sceneName_.empty()) ? sceneName_
                                                                : LevelSceneName(engine().Get<LevelFlow>().Level());
+  if (!status && sceneName_.empty()) {
+    // The run began in the house: the yard comes the level's way, which knows a first yard.
+    if (scenes.GetSceneByName(HouseSceneName)) scenes.UnloadSceneAsync(HouseSceneName);
+    keys::IsInHouseScene.Set(0);
+    OnHouseScenLoaded();
+    LoadLevel(engine().Get<LevelFlow>().Level());
+    co_return;
+  }
   const std::string& from = status ? levelScene : std::string(HouseSceneName);
   const std::string& to = status ? std::string(HouseSceneName) : levelScene;
   if (scenes.GetSceneByName(from)) scenes.UnloadSceneAsync(from);
@@ -179,6 +187,16 @@ Routine LevelLoader::LoadHouseRoutine(bool status) {
   if (!loadSceneAsync_) Log::Error("LevelLoader: no scene \"" + to + "\" in the scene list");
   keys::IsInHouseScene.Set(status ? 1 : 0);
   co_await WaitForLoad();
+  if (std::string why = status ? LoadProblem(HouseSceneName) : ""; !why.empty()) {
+    // No house to stand in: the player goes back to the yard rather than into an empty world.
+    Log::Error("LevelLoader: the house cannot be entered (", why, "); back to level ",
+               engine().Get<LevelFlow>().Level());
+    if (scenes.GetSceneByName(HouseSceneName)) scenes.UnloadSceneAsync(HouseSceneName);
+    keys::IsInHouseScene.Set(0);
+    OnHouseScenLoaded();
+    LoadLevel(engine().Get<LevelFlow>().Level());
+    co_return;
+  }
   FadeOut();
   OnHouseScenLoaded();
 }

@@ -109,7 +109,8 @@ void Player::OnTakeRenovationFrag(int index) {
 
 void Player::OffRenovationFragsDropFinish(FragStorage* /*fragStorage*/) {
   LevelFlow& flow = engine().Get<LevelFlow>();
-  if (flow.sceneType == SceneType::house) return;
+  // The house keeps the level's scene type: its flag tells it apart.
+  if (flow.IsInHouseScene() || flow.sceneType == SceneType::house) return;
   if (flow.GetLevelStage() != LevelStage::Renovation) return;
   flow.FragBoxesToOpen();
   if (PlayerAnimator* a = playerAnimator.Get()) a->EnableHendIK = false;

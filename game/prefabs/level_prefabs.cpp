@@ -32,6 +32,7 @@
 #include "game/prefabs/collector_prefabs.h"
 #include "game/prefabs/decoration_prefabs.h"
 #include "game/prefabs/furniture_prefabs.h"
+#include "game/prefabs/house_prefabs.h"
 #include "game/prefabs/renovation_prefabs.h"
 #include "game/prefabs/tutorial_prefabs.h"
 #include "game/prefabs/prefab_util.h"
@@ -563,6 +564,8 @@ int32_t FragIds::Id(int scene, int place) {
 }
 
 void FragIds::OnLoaded(Scene& level) {
+  // The house's junk is not the yard's: its frags keep no records (the house keeps its own).
+  if (level.name() == "house") return;
   const int scene = level.buildIndex();
   std::unordered_set<int32_t> ids;
   std::unordered_set<const Frag*> numbered;
@@ -622,6 +625,7 @@ void RegisterLevelPrefabs(Engine& e) {
   RegisterRenovationPrefabs(e);
   RegisterFurniturePrefabs(e);
   RegisterDecorationPrefabs(e);
+  RegisterHousePrefabs(e);
 }
 
 }  // namespace junk::prefabs

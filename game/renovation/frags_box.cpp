@@ -199,9 +199,13 @@ void FragsBox::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag("Player") || isEmptyBox || finished_) return;
   RenovationManager* mgr = renovationManager.Get();
   Trunk* t = FindTrunk();
-  if (!mgr || !t || mgr->giveFrags) return;
+  if (!t) return;
+  // A level's boxes give one at a time through their manager; a house room has one box and no
+  // manager.
+  if (mgr ? static_cast<bool>(mgr->giveFrags) : (giving_.Running() || !engine().Get<LevelFlow>().IsInHouseScene()))
+    return;
   if (t->AmountCargo() != 0 && t->indexPlacing != index) return;
-  mgr->giveFrags = this;
+  if (mgr) mgr->giveFrags = this;
   giving_ = StartGiveFrags(0);
 }
 
@@ -209,6 +213,7 @@ void FragsBox::OnTriggerExit(Collider& other) {
   if (!other.CompareTag("Player")) return;
   if (GameObject* full = engine().Get<ActorControl>().GetFull()) full->SetActive(false);
   EndGiveFrags();
+  if (engine().Get<LevelFlow>().IsInHouseScene()) PlayerLeft();
 }
 
 // Giving ---------------------------------------------------------------------------------------------------
@@ -223,8 +228,10 @@ Routine FragsBox::GiveFrags(int count) {
   if (count == 0) {
     // The giving starts when the player lets go of the stick.
     while (Input::Current().touchCount() > 0 || Input::GetMouseButton(0)) co_await nextFrame();
-    engine().Get<PointerArrows>().ArrowOff();
-    if (mgr) mgr->StopPastPoint_NearBox();
+    if (!engine().Get<LevelFlow>().IsInHouseScene()) {
+      engine().Get<PointerArrows>().ArrowOff();
+      if (mgr) mgr->StopPastPoint_NearBox();
+    }
   }
   if (!tr) co_return;
   OnTakeRenovationFrag(index);
@@ -463,6 +470,15 @@ int FragsBox::Load() {
       if (RenovationFragManager* m = g.Get()) m->SelectManager(false, trunk.Get());
   }
   return sum;
+}
+
+void FragsBox::SetMaterials(const std::vector<MaterialsGroup>& mat) {
+  if (mat.empty()) return;
+  materialsGroups = mat;
+  MeshRenderer* r = current_rend.Get();
+  if (!r) return;
+  r->gameObject().SetActive(true);
+  if (!mat[0].materials.empty()) r->sharedMaterial = mat[0].materials[0];
 }
 
 void FragsBox::LoadDecoration(int _materialIndex) {

@@ -81,6 +81,10 @@ class FragsBox : public Component {
   Event<int> OnTakeRenovationFrag;
   /// Every tile of the box is laid.
   Event<> OnRenovationEnd;
+  /// The player stepped out of the box (the house room hides its floor buttons).
+  Event<> PlayerLeft;
+  /// Optional preview tile of the chosen material (house).
+  Ref<MeshRenderer> current_rend;
 
   void Show(int _materialIndex);
   void Open();
@@ -99,12 +103,16 @@ class FragsBox : public Component {
   void Save();
   int Load();
   void LoadDecoration(int _materialIndex);
+  /// House: the box's materials become `mat` (when not empty), the preview shows the first.
+  void SetMaterials(const std::vector<MaterialsGroup>& mat);
   int GetRenovFragsCount() const { return renovFragCount; }
   int GetIndex() const { return index; }
   /// Whether the box is finished (its check mark is up).
   bool Finished() const { return finished_; }
   /// The share of the box's tiles laid, as the gauge shows it.
   float Gauge() const;
+  /// A giving of this box runs.
+  bool giving() const { return giving_.Running(); }
 
   void Awake() override;
   void Start() override;

@@ -64,12 +64,13 @@ int ScrapeFragManager::DropGoneFrags() {
 
 void ScrapeFragManager::SetFragStatus(bool status) {
   if (status) startCount = DropGoneFrags();
-  // A room of the house would take the same start count; rooms do not exist yet.
   for (Ref<Frag>& ref : frags) {
     Frag* f = ref.Get();
     if (!f) continue;
     if (auto* col = f->GetComponent<Collider>()) col->setEnabled(status);
   }
+  // The house room round this junk takes the same count.
+  if (status) FragsCounted(startCount);
 }
 
 float ScrapeFragManager::CheckFragCount() {
@@ -95,8 +96,8 @@ void ScrapeFragManager::CheckRenovation() {
   }
   // The player's trunk (the only one; kept while the player is away driving) is emptied.
   if (Trunk* trunk = engine().FindObjectOfType<Trunk>(true)) trunk->RemoveItems();
-  // Next the room's renovation begins; this car sits in a level, not in a house room, until
-  // the house exists.
+  // The house room round this junk moves on to its floor.
+  JunkCleared();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/event.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/physics/physics.h"
@@ -47,6 +48,11 @@ class ScrapeFragManager : public FragSource {
   std::vector<Ref<Frag>> frags;
   /// Frag count when counting was (re)started by SetFragStatus(true).
   int startCount = 0;
+
+  /// For the house room the junk lies in: counting (re)started with this many frags, and the
+  /// junk was cleared by CheckRenovation.
+  Event<int> FragsCounted;
+  Event<> JunkCleared;
 
   // Read by the frags ------------------------------------------------------------------------
   FragScrapeType ScrapeType() const override { return scrapeType; }
