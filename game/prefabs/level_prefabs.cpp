@@ -325,7 +325,10 @@ void TruckModel(Engine& e, Transform* body, const Color& color) {
   // The box body behind the cab, a stripe of the truck's colour along it, the back doors.
   Part(e, body, "Box", MeshKind::Box, {0, 2.0f, -1.05f}, {2.6f, 2.0f, 3.9f}, box);
   Part(e, body, "Stripe", MeshKind::Box, {0, 1.55f, -1.05f}, {2.62f, 0.32f, 3.8f}, paint, false);
-  Part(e, body, "BoxRoof", MeshKind::Box, {0, 3.02f, -1.05f}, {2.64f, 0.05f, 3.94f}, trim, false);
+  Part(e, body, "BoxRoof", MeshKind::Box, {0, 3.02f, -1.05f}, {2.64f, 0.05f, 3.94f},
+       SharedMaterial(e, "truck box roof", Color::Hex(0xcfcac0ff)), false);
+  for (float x : {-1.31f, 1.31f})
+    Part(e, body, "BoxRail", MeshKind::Box, {x, 2.98f, -1.05f}, {0.05f, 0.1f, 3.94f}, trim, false);
   Part(e, body, "DoorSeam", MeshKind::Box, {0, 2.0f, -3.01f}, {0.04f, 1.9f, 0.03f}, trim, false);
   const MaterialPtr tail = SharedMaterial(e, "truck tail lamp", Color::Hex(0xe5484dff));
   for (float x : {-1.1f, 1.1f}) {
