@@ -18,10 +18,21 @@ constexpr size_t kMaxCartId = 64;
 
 void Wheels(Engine& e, Transform* parent, const std::vector<Vec3>& at, float size) {
   const MaterialPtr tyre = SharedMaterial(e, "tyre", Color::Hex(0x2a2a2aff));
+  const MaterialPtr hub = SharedMaterial(e, "cart hub", Color::Hex(0xb8bec8ff));
   for (const Vec3& p : at) {
     GameObject* w = Part(e, parent, "Wheel", MeshKind::Cylinder, p, {size, 0.12f, size}, tyre);
     w->transform().setLocalEulerAngles({0, 0, 90});
+    // The hub cap on the outer face.
+    GameObject* h = Part(e, parent, "Hub", MeshKind::Cylinder, {p.x + (p.x < 0 ? -0.125f : 0.125f), p.y, p.z},
+                         {size * 0.45f, 0.01f, size * 0.45f}, hub, false);
+    h->transform().setLocalEulerAngles({0, 0, 90});
   }
+}
+
+/// A lamp with a glow of its own.
+void CartLamp(Engine& e, Transform* parent, const Vec3& at, const Vec3& size, const Color& c, const Color& glow) {
+  GameObject* l = Part(e, parent, "Lamp", MeshKind::Box, at, size, SharedMaterial(e, "cart lamp", c), false);
+  l->GetComponent<MeshRenderer>()->SetPropertyColor(MaterialProps::kEmission, glow);
 }
 
 /// A flat ring on the ground marking a zone.
@@ -69,6 +80,18 @@ GameObject* CartPrefab(Engine& e, Transform* parent, const json& p) {
   Part(e, m, "SideL", MeshKind::Box, {-0.83f, 1.f, -0.65f}, {0.06f, 0.45f, 2.7f}, paint);
   Part(e, m, "SideR", MeshKind::Box, {0.83f, 1.f, -0.65f}, {0.06f, 0.45f, 2.7f}, paint);
   Part(e, m, "Tailgate", MeshKind::Box, {0, 1.f, -1.98f}, {1.7f, 0.45f, 0.06f}, paint);
+  // The cab's roof, side windows, grille, lamps and bumpers.
+  Part(e, m, "Roof", MeshKind::Box, {0, 1.88f, 1.42f}, {1.64f, 0.07f, 1.36f}, paint);
+  for (float x : {-0.81f, 0.81f}) Part(e, m, "SideWindow", MeshKind::Box, {x, 1.5f, 1.4f}, {0.03f, 0.45f, 0.9f}, glass, false);
+  Part(e, m, "BackWindow", MeshKind::Box, {0, 1.5f, 0.79f}, {1.2f, 0.4f, 0.03f}, glass, false);
+  Part(e, m, "Grille", MeshKind::Box, {0, 0.9f, 2.11f}, {1.0f, 0.3f, 0.03f}, dark, false);
+  for (float x : {-0.62f, 0.62f}) {
+    CartLamp(e, m, {x, 0.95f, 2.12f}, {0.26f, 0.16f, 0.04f}, Color::Hex(0xfff3c4ff), Color(0.6f, 0.55f, 0.3f, 1));
+    CartLamp(e, m, {x, 0.9f, -2.02f}, {0.22f, 0.14f, 0.04f}, Color::Hex(0xe5484dff), Color(0.5f, 0.08f, 0.08f, 1));
+  }
+  const MaterialPtr chrome = SharedMaterial(e, "cart chrome", Color::Hex(0xc9ced6ff));
+  Part(e, m, "FrontBumper", MeshKind::Box, {0, 0.58f, 2.18f}, {1.8f, 0.18f, 0.14f}, chrome);
+  Part(e, m, "RearBumper", MeshKind::Box, {0, 0.55f, -2.08f}, {1.8f, 0.14f, 0.12f}, dark);
   Wheels(e, m, {{-0.9f, 0.35f, 1.4f}, {0.9f, 0.35f, 1.4f}, {-0.9f, 0.35f, -1.3f}, {0.9f, 0.35f, -1.3f}}, 0.7f);
 
   GameObject* container = e.CreateObject("Container", &c->transform());
@@ -110,6 +133,11 @@ GameObject* MiniCartPrefab(Engine& e, Transform* parent, const json& p) {
   Part(e, m, "Back", MeshKind::Box, {0, 0.65f, -0.6f}, {1.1f, 0.4f, 0.06f}, paint);
   Part(e, m, "Front", MeshKind::Box, {0, 0.65f, 0.6f}, {1.1f, 0.4f, 0.06f}, paint);
   Part(e, m, "Drawbar", MeshKind::Box, {0, 0.4f, 1.2f}, {0.1f, 0.08f, 1.2f}, dark);
+  // Rails along the top of the sides, the hitch ring and the reflectors at the back.
+  for (float x : {-0.55f, 0.55f}) Part(e, m, "Rail", MeshKind::Box, {x, 0.87f, 0}, {0.09f, 0.05f, 1.24f}, dark, false);
+  Part(e, m, "Hitch", MeshKind::Cylinder, {0, 0.4f, 1.82f}, {0.16f, 0.03f, 0.16f}, dark, false);
+  for (float x : {-0.4f, 0.4f})
+    CartLamp(e, m, {x, 0.6f, -0.64f}, {0.14f, 0.1f, 0.03f}, Color::Hex(0xe5484dff), Color(0.4f, 0.06f, 0.06f, 1));
   Wheels(e, m, {{-0.62f, 0.25f, 0}, {0.62f, 0.25f, 0}}, 0.5f);
 
   GameObject* container = e.CreateObject("Container", &c->transform());

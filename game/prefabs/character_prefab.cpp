@@ -17,9 +17,13 @@ namespace {
 constexpr float kWalkThreshold = 0.3f;
 }  // namespace
 
-GameObject* CharacterModel(Engine& e, Transform* parent, const std::string& name) {
+GameObject* CharacterModel(Engine& e, Transform* parent, const std::string& name, bool ownController) {
   GameObject* model = e.CreateObject(name, parent);
   PlayerBody::Build(*model);
+  if (!ownController) {
+    model->AddComponent<CharacterPose>()->metresPerUnit = 1.f / PlayerAnimator::kWalkSpeedScale;
+    return model;
+  }
   auto* anim = model->AddComponent<Animator>();
   anim->AddState({"Idle", 1.f, true, "", {}});
   anim->AddState({"Walk", 0.6f, true, "", {}});
@@ -31,13 +35,13 @@ GameObject* CharacterModel(Engine& e, Transform* parent, const std::string& name
   return model;
 }
 
-GameObject* CustomerModel(Engine& e, Transform* parent, int index) {
+GameObject* CustomerModel(Engine& e, Transform* parent, int index, bool ownController) {
   // A hat and trousers per customer; the shirt's colour is the customer's own.
   static constexpr const char* kHeads[] = {"head.cap", "head.long_hair", "head.beanie", "head.cowboy_hat"};
   static constexpr const char* kPants[] = {"pants.default", "pants.shorts", "pants.joggers", "pants.rolled"};
   constexpr int n = static_cast<int>(std::size(kHeads));
   const int i = ((index % n) + n) % n;
-  GameObject* model = CharacterModel(e, parent, "Body");
+  GameObject* model = CharacterModel(e, parent, "Body", ownController);
   auto* body = model->GetComponent<PlayerBody>();
   body->Wear(SkinCategory::Head, kHeads[i]);
   body->Wear(SkinCategory::Pants, kPants[i]);

@@ -11,12 +11,13 @@ namespace junk::prefabs {
 
 /// A posed body named `name` under `parent`, standing on its origin and facing +Z, dressed in
 /// the default looks: a PlayerBody, an Animator (states "Idle" and "Walk" on "walkSpeed") and a
-/// CharacterPose.
-GameObject* CharacterModel(Engine& e, Transform* parent, const std::string& name);
+/// CharacterPose. Without `ownController` it has no Animator and is posed from the nearest one
+/// above it (a body that is copied: a controller does not copy).
+GameObject* CharacterModel(Engine& e, Transform* parent, const std::string& name, bool ownController = true);
 
 /// Customer `index`'s body under `parent`: a CharacterModel in that customer's outfit, the shirt
 /// in CustomerShirt(index).
-GameObject* CustomerModel(Engine& e, Transform* parent, int index);
+GameObject* CustomerModel(Engine& e, Transform* parent, int index, bool ownController = true);
 
 /// The player's model under the player's root: a CharacterModel with a PlayerAnimator and its
 /// tile targets. Params: "wear", a list of part ids put on over the defaults.

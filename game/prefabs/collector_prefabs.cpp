@@ -2,9 +2,13 @@
 // the sweep and the pile's label.
 #include "game/prefabs/collector_prefabs.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/camera/camera_rig.h"
+#include "engine/core/random.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics.h"
 #include "game/collectors/collector_left_frags.h"
@@ -24,18 +28,21 @@ using json = nlohmann::json;
 constexpr float kMaxSweep = 1000.f;
 constexpr int kMaxSlots = 200;
 
-/// The pile's slots in layers: a square of n x n, then (n-2) x (n-2) higher, and so on.
+/// The pile's slots as a heap of scrap: spread over a round patch, higher towards the middle,
+/// each turned and tipped its own way (a settled frag lies as its slot does), so the pile reads
+/// as thrown together rather than laid out. The same count always makes the same heap.
 void Slots(Engine& e, Transform* pile, int count) {
-  int side = 1;
-  while (side * side < count) side += 2;
-  int made = 0;
-  for (int layer = 0; made < count && side > 0; ++layer, side -= 2) {
-    for (int i = 0; i < side * side && made < count; ++i, ++made) {
-      GameObject* slot = e.CreateObject("Slot", pile);
-      const float half = (side - 1) * 0.5f;
-      const float x = (static_cast<float>(i % side) - half) * 0.6f, z = (static_cast<float>(i / side) - half) * 0.6f;
-      slot->transform().setLocalPosition({x, 0.2f + static_cast<float>(layer) * 0.35f, z});
-    }
+  Rng heap(static_cast<uint64_t>(count) * 2654435761u + 17);
+  const float radius = 0.28f * std::sqrt(static_cast<float>(count)) + 0.2f;
+  const float peak = std::min(1.6f, 0.25f + radius * 0.45f);
+  for (int i = 0; i < count; ++i) {
+    // Sunflower order from the middle out: the first frags make the top of the heap.
+    const float f = (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+    const float r = radius * std::sqrt(f), a = 2.39996f * static_cast<float>(i);
+    const float y = 0.12f + peak * (1 - std::sqrt(f)) + heap.Range(-0.05f, 0.05f);
+    GameObject* slot = e.CreateObject("Slot", pile);
+    slot->transform().setLocalPosition({r * std::cos(a), y, r * std::sin(a)});
+    slot->transform().setLocalEulerAngles({heap.Range(-28.f, 28.f), heap.Range(0.f, 360.f), heap.Range(-28.f, 28.f)});
   }
 }
 

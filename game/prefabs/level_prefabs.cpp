@@ -29,6 +29,7 @@
 #include "game/levels/truck.h"
 #include "game/player/camera_controller.h"
 #include "game/prefabs/cart_prefabs.h"
+#include "game/prefabs/character_prefab.h"
 #include "game/prefabs/collector_prefabs.h"
 #include "game/prefabs/decoration_prefabs.h"
 #include "game/prefabs/furniture_prefabs.h"
@@ -38,6 +39,7 @@
 #include "game/prefabs/prefab_util.h"
 #include "game/prefabs/renovation_car_prefab.h"
 #include "game/prefabs/vehicle_prefabs.h"
+#include "game/prefabs/yard_prefabs.h"
 #include "game/scraping/scrape_frag_manager.h"
 #include "game/storage/frag.h"
 #include "game/storage/frag_save.h"
@@ -120,16 +122,21 @@ GameObject* Ground(Engine& e, Transform* parent, const json& p) {
                           SharedMaterial(e, "ground", ParamColor(p, "color", Color::Hex(0xb9a88aff))), false);
   slab->setLayer(GameLayers::kGround);
   slab->AddComponent<BoxCollider>();
-  // A fence of stacked tyres and planks around the yard keeps everyone in.
-  const MaterialPtr fence = SharedMaterial(e, "fence", ParamColor(p, "fenceColor", Color::Hex(0x6b5a48ff)));
+  // A fence of corrugated sheets between posts around the yard keeps everyone in; each side's
+  // collider is one plain box.
   for (int side = 0; side < 4; ++side) {
     const bool alongX = side < 2;
     const float sign = side % 2 ? 1.f : -1.f;
     Vec3 at = alongX ? Vec3(0, 0.6f, sign * size.z / 2) : Vec3(sign * size.x / 2, 0.6f, 0);
     Vec3 extent = alongX ? Vec3(size.x + 1, 1.2f, 0.8f) : Vec3(0.8f, 1.2f, size.z + 1);
-    GameObject* wall = Part(e, &g->transform(), "Fence", MeshKind::Box, at, extent, fence);
+    GameObject* wall = e.CreateObject("Fence", &g->transform());
+    wall->transform().setLocalPosition(at);
+    wall->transform().setLocalScale(extent);
     wall->setLayer(GameLayers::kGround);
     wall->AddComponent<BoxCollider>();
+    GameObject* sheets = FenceSide(e, &g->transform(), (alongX ? size.x : size.z) + 0.8f);
+    sheets->transform().setLocalPosition({at.x, 0, at.z});
+    sheets->transform().setLocalEulerAngles({0, alongX ? 0.f : 90.f, 0});
   }
   // A few darker patches so walking shows movement.
   Rng patches(Param<uint64_t>(p, "seed", 7));
@@ -190,9 +197,9 @@ GameObject* Puff(Engine& e, Transform* holder) {
   return fx;
 }
 
-/// A junk car: a bare body under a shell of frags (top and sides). In a level scene the frags'
-/// ids are given as the scene loads (FragIds); a car made by code outside one may number them
-/// from "baseId" up.
+/// A junk car: a body of its type ("body", else by its size) under a skin of frags over the top
+/// and the sides of its lower box. In a level scene the frags' ids are given as the scene loads
+/// (FragIds); a car made by code outside one may number them from "baseId" up.
 GameObject* JunkCar(Engine& e, Transform* parent, const json& p) {
   ParamBounds bounds(p);
   const float len = bounds.Within("length", 4.f, 0.1f, kMaxCarSize);
@@ -211,6 +218,11 @@ GameObject* JunkCar(Engine& e, Transform* parent, const json& p) {
   if (!bounds.ok()) return nullptr;
   const float lift = 0.35f;  // wheel radius: the body sits on the wheels
   const Color paint = ParamColor(p, "color", Color::Hex(0xc0663aff));
+  // A scraped plate goes the colour of old paint over rust, so a heap of them reads as scrap
+  // of this car rather than grey slabs.
+  const Color rust = Color::Hex(0x7a4a30ff);
+  const Color worn = ParamColor(p, "endColor", Color(Lerp(paint.r * 0.75f, rust.r, 0.55f), Lerp(paint.g * 0.75f, rust.g, 0.55f),
+                                                     Lerp(paint.b * 0.75f, rust.b, 0.55f), 1));
 
   GameObject* car = e.CreateObject("JunkCar", parent);
   Transform* root = &car->transform();
@@ -221,27 +233,34 @@ GameObject* JunkCar(Engine& e, Transform* parent, const json& p) {
   mgr->scaleAfterDrag = Param<bool>(p, "scaleAfterDrag", false);
   mgr->modelRandRot = Param<float>(p, "modelRandRot", 20.f);
   mgr->indexForLoopMinusSpeed = Param<int>(p, "index", 0);
-  mgr->endMaterial = SharedMaterial(e, "scraped", ParamColor(p, "endColor", Color::Hex(0x6f6a64ff)));
-  // Three shades of the paint, so a car reads as worn metal rather than one block.
-  for (float k : {1.f, 0.86f, 0.72f})
+  mgr->endMaterial = SharedMaterial(e, "scraped", worn);
+  // Three close shades of the paint: one body with some panels faded, not a chequerboard.
+  for (float k : {1.f, 0.94f, 0.88f})
     mgr->randMaterials.push_back(SharedMaterial(e, "frag", Color(paint.r * k, paint.g * k, paint.b * k, 1)));
 
   GameObject* templates = TemplateHolder(e, root);
   mgr->effect = Puff(e, &templates->transform());
   GameObject* lump = Part(e, &templates->transform(), "Lump", MeshKind::Sphere, Vec3(0), Vec3(1),
-                          SharedMaterial(e, "lump", ParamColor(p, "endColor", Color::Hex(0x6f6a64ff))));
+                          SharedMaterial(e, "lump", worn));
   mgr->fragChangeModel.push_back(lump);
 
-  // The bare chassis under the frags (seen once they are scraped off), and wheels. The frags
-  // themselves are what stops the player: it scrapes its way into a wreck.
-  const Vec3 core(len - 2 * s, std::max(0.1f, hgt - s), wid - 2 * s);
-  Part(e, root, "Body", MeshKind::Box, {0, lift + core.y / 2, 0}, core, SharedMaterial(e, "bare car", Color::Hex(0x4a4642ff)));
-  const MaterialPtr tyre = SharedMaterial(e, "tyre", Color::Hex(0x2a2a2aff));
-  for (int i = 0; i < 4; ++i) {
-    Vec3 at((i & 1 ? 1 : -1) * (len / 2 - 0.7f), lift, (i & 2 ? 1 : -1) * (wid / 2 - 0.05f));
-    GameObject* w = Part(e, root, "Wheel", MeshKind::Cylinder, at, {0.7f, 0.12f, 0.7f}, tyre);
-    w->transform().setLocalRotation(Euler(90, 0, 0));
-  }
+  // The body under the plates: a rusty shell just inside them (what a taken plate shows), the
+  // chassis, wheels, bumpers, lamps and the cabin of its body type. It has no collider: the
+  // plates are what stops the player, who scrapes its way into a wreck.
+  JunkCarShape shape;
+  shape.length = len;
+  shape.width = wid;
+  shape.height = hgt;
+  shape.lift = lift;
+  shape.plate = std::max(0.05f, s * 0.2f);
+  shape.body = ChooseCarBody(p, len, hgt, mgr->indexForLoopMinusSpeed);
+  shape.plated = cabin;
+  // Where its rust and cracks fall: the same car looks the same in every run.
+  const auto bits = [](float v) { return static_cast<uint32_t>(std::lround(v * 100.f)); };
+  const uint32_t wear = (bits(len) * 73856093u) ^ (bits(wid) * 19349663u) ^ (bits(hgt) * 83492791u) ^
+                        (static_cast<uint32_t>(mgr->indexForLoopMinusSpeed) * 2654435761u) ^
+                        (bits(paint.r) << 16 | bits(paint.g) << 8 | bits(paint.b));
+  JunkCarBody(e, root, shape, paint, wear % 997u);
 
   // The skin: plates of size s over the roof and the four sides (not the underside). Every
   // plate is modelled lying flat and turned into its face, so a taken plate lies flat again.
@@ -274,18 +293,74 @@ GameObject* JunkCar(Engine& e, Transform* parent, const json& p) {
   return car;
 }
 
+// The truck's look, nose to +Z: a cab in the truck's colour with its door on the right (the
+// Truck prefab adds the door), a box body with a stripe, wheels, lamps and bumpers.
+void TruckModel(Engine& e, Transform* body, const Color& color) {
+  const MaterialPtr paint = SharedMaterial(e, "truck", color);
+  const MaterialPtr box = SharedMaterial(e, "truck box", Color::Hex(0xe9e5dbff));
+  const MaterialPtr trim = SharedMaterial(e, "truck trim", Color::Hex(0x2c3038ff));
+  const MaterialPtr chrome = SharedMaterial(e, "truck chrome", Color::Hex(0xc9ced6ff));
+  const MaterialPtr glass = SharedMaterial(e, "truck glass", Color::Hex(0x9fd3f0ff));
+  const MaterialPtr tyre = SharedMaterial(e, "tyre", Color::Hex(0x2a2a2aff));
+  const MaterialPtr hub = SharedMaterial(e, "truck hub", Color::Hex(0xb8bec8ff));
+  Part(e, body, "Frame", MeshKind::Box, {0, 0.75f, 0}, {2.2f, 0.3f, 6.2f}, trim);
+  // The cab.
+  Part(e, body, "Cab", MeshKind::Box, {0, 1.7f, 2.0f}, {2.6f, 2.0f, 2.0f}, paint);
+  Part(e, body, "CabRoof", MeshKind::Box, {0, 2.74f, 1.95f}, {2.5f, 0.08f, 1.8f}, paint);
+  Part(e, body, "Windscreen", MeshKind::Box, {0, 2.15f, 3.01f}, {2.3f, 0.8f, 0.04f}, glass, false);
+  for (float x : {-1.31f, 1.31f}) {
+    Part(e, body, "SideWindow", MeshKind::Box, {x, 2.25f, 2.15f}, {0.03f, 0.6f, 1.f}, glass, false);
+    Part(e, body, "Mirror", MeshKind::Box, {x * 1.1f, 2.1f, 2.9f}, {0.1f, 0.4f, 0.12f}, trim, false);
+  }
+  Part(e, body, "Grille", MeshKind::Box, {0, 1.25f, 3.01f}, {1.5f, 0.55f, 0.04f}, trim, false);
+  const MaterialPtr lamp = SharedMaterial(e, "truck lamp", Color::Hex(0xfff3c4ff));
+  for (float x : {-0.98f, 0.98f}) {
+    GameObject* l = Part(e, body, "Headlight", MeshKind::Box, {x, 1.22f, 3.02f}, {0.4f, 0.26f, 0.04f}, lamp, false);
+    l->GetComponent<MeshRenderer>()->SetPropertyColor(MaterialProps::kEmission, Color(0.6f, 0.55f, 0.3f, 1));
+  }
+  const MaterialPtr beacon = SharedMaterial(e, "truck beacon", Color::Hex(0xffa526ff));
+  for (float x : {-0.9f, 0.9f}) {
+    GameObject* b = Part(e, body, "Beacon", MeshKind::Box, {x, 2.84f, 2.6f}, {0.3f, 0.12f, 0.18f}, beacon, false);
+    b->GetComponent<MeshRenderer>()->SetPropertyColor(MaterialProps::kEmission, Color(0.5f, 0.3f, 0.05f, 1));
+  }
+  Part(e, body, "FrontBumper", MeshKind::Box, {0, 0.75f, 3.1f}, {2.7f, 0.3f, 0.24f}, chrome);
+  // The box body behind the cab, a stripe of the truck's colour along it, the back doors.
+  Part(e, body, "Box", MeshKind::Box, {0, 2.0f, -1.05f}, {2.6f, 2.0f, 3.9f}, box);
+  Part(e, body, "Stripe", MeshKind::Box, {0, 1.55f, -1.05f}, {2.62f, 0.32f, 3.8f}, paint, false);
+  Part(e, body, "BoxRoof", MeshKind::Box, {0, 3.02f, -1.05f}, {2.64f, 0.05f, 3.94f},
+       SharedMaterial(e, "truck box roof", Color::Hex(0xcfcac0ff)), false);
+  for (float x : {-1.31f, 1.31f})
+    Part(e, body, "BoxRail", MeshKind::Box, {x, 2.98f, -1.05f}, {0.05f, 0.1f, 3.94f}, trim, false);
+  Part(e, body, "DoorSeam", MeshKind::Box, {0, 2.0f, -3.01f}, {0.04f, 1.9f, 0.03f}, trim, false);
+  const MaterialPtr tail = SharedMaterial(e, "truck tail lamp", Color::Hex(0xe5484dff));
+  for (float x : {-1.1f, 1.1f}) {
+    GameObject* l = Part(e, body, "TailLamp", MeshKind::Box, {x, 1.15f, -3.02f}, {0.24f, 0.3f, 0.04f}, tail, false);
+    l->GetComponent<MeshRenderer>()->SetPropertyColor(MaterialProps::kEmission, Color(0.5f, 0.08f, 0.08f, 1));
+  }
+  Part(e, body, "RearBumper", MeshKind::Box, {0, 0.7f, -3.1f}, {2.6f, 0.22f, 0.16f}, trim);
+  for (float x : {-1.15f, 1.15f})
+    for (float z : {2.2f, -1.0f, -2.2f}) {
+      GameObject* w = Part(e, body, "Wheel", MeshKind::Cylinder, {x, 0.5f, z}, {1.f, 0.2f, 1.f}, tyre);
+      w->transform().setLocalEulerAngles({0, 0, 90});
+      GameObject* h = Part(e, body, "Hub", MeshKind::Cylinder, {x * 1.09f, 0.5f, z}, {0.5f, 0.02f, 0.5f}, hub, false);
+      h->transform().setLocalEulerAngles({0, 0, 90});
+    }
+  GameObject* pipe = Part(e, body, "Exhaust", MeshKind::Cylinder, {0.8f, 0.45f, -3.05f}, {0.12f, 0.12f, 0.12f}, trim, false);
+  pipe->transform().setLocalEulerAngles({90, 0, 0});
+}
+
 GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   GameObject* t = e.CreateObject("Truck", parent);
   // Child 0 is the moving body: the model, its solid box and the door.
   GameObject* bodyObj = e.CreateObject("Body", &t->transform());
-  auto* r = bodyObj->AddComponent<MeshRenderer>(MeshKind::Box, SharedMaterial(e, "truck", ParamColor(p, "color", Color::Hex(0x3c78c8ff))));
-  r->model = "Truck";
+  const Color cab = ParamColor(p, "color", Color::Hex(0x3c78c8ff));
+  TruckModel(e, &bodyObj->transform(), cab);
   GameObject* block = e.CreateObject("TruckBody", &bodyObj->transform());
   block->transform().setLocalPosition({0, 1.2f, 0});
   block->setLayer(GameLayers::kScrap);
   block->AddComponent<BoxCollider>()->setSize({2.6f, 2.4f, 6.f});
   GameObject* door = Part(e, &bodyObj->transform(), "Door", MeshKind::Box, {1.32f, 1.3f, 1.6f}, {0.06f, 1.2f, 1.1f},
-                          SharedMaterial(e, "truck door", Color::Hex(0x2f63a8ff)));
+                          SharedMaterial(e, "truck door", Color(cab.r * 0.85f, cab.g * 0.85f, cab.b * 0.85f, 1)));
   ParticleSystem* smoke = ExhaustSmoke(e, &bodyObj->transform(), {0.8f, 0.4f, -3.1f},
                                       {.rate = 4, .lifetime = 1.2f, .speed = 0.8f, .size = 0.35f, .grey = 0.45f,
                                        .gravity = -0.05f});
@@ -366,6 +441,49 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   return t;
 }
 
+// The merchant's stall behind the sell ring, facing it (-Z): a counter the load is stacked on
+// (its top just under the stack at 1 m), posts, a striped awning sloping to the front over the
+// customer's place, a plank wall behind, a scale and a price board.
+void MerchantStall(Engine& e, Transform* m) {
+  const MaterialPtr wood = SharedMaterial(e, "stall wood", Color::Hex(0x9a6b3cff));
+  const MaterialPtr woodLight = SharedMaterial(e, "stall top", Color::Hex(0xc8955aff));
+  const MaterialPtr woodDark = SharedMaterial(e, "stall post", Color::Hex(0x6e4a2aff));
+  const MaterialPtr front = SharedMaterial(e, "stall front", Color::Hex(0x2f8f7aff));
+  const MaterialPtr stripeA = SharedMaterial(e, "awning red", Color::Hex(0xd9483bff));
+  const MaterialPtr stripeB = SharedMaterial(e, "awning white", Color::Hex(0xf4efe2ff));
+  const MaterialPtr steel = SharedMaterial(e, "stall steel", Color::Hex(0x9aa2a8ff));
+  Part(e, m, "Counter", MeshKind::Box, {0, 0.465f, 1.6f}, {2.6f, 0.93f, 0.7f}, wood);
+  Part(e, m, "CounterTop", MeshKind::Box, {0, 0.96f, 1.58f}, {2.8f, 0.06f, 0.86f}, woodLight);
+  Part(e, m, "CounterFront", MeshKind::Box, {0, 0.5f, 1.24f}, {2.5f, 0.6f, 0.03f}, front, false);
+  for (float x : {-0.9f, 0.f, 0.9f})
+    Part(e, m, "FrontBand", MeshKind::Box, {x, 0.5f, 1.225f}, {0.12f, 0.6f, 0.02f}, stripeB, false);
+  for (float x : {-1.45f, 1.45f}) {
+    Part(e, m, "FrontPost", MeshKind::Box, {x, 1.3f, 1.22f}, {0.12f, 2.6f, 0.12f}, woodDark);
+    Part(e, m, "BackPost", MeshKind::Box, {x, 1.45f, 3.5f}, {0.12f, 2.9f, 0.12f}, woodDark);
+  }
+  Part(e, m, "BackWall", MeshKind::Box, {0, 1.3f, 3.58f}, {2.9f, 2.4f, 0.06f}, wood);
+  for (float y : {0.5f, 1.1f, 1.7f, 2.3f})
+    Part(e, m, "Plank", MeshKind::Box, {0, y, 3.545f}, {2.9f, 0.03f, 0.02f}, woodDark, false);
+  // The awning: stripes sloping from 2.95 m at the back to 2.55 m at the front, and a valance.
+  constexpr int kStripes = 7;
+  const float width = 3.2f / kStripes;
+  for (int i = 0; i < kStripes; ++i) {
+    const float x = -1.6f + (static_cast<float>(i) + 0.5f) * width;
+    const MaterialPtr& c = i % 2 ? stripeB : stripeA;
+    GameObject* s = Part(e, m, "Awning", MeshKind::Box, {x, 2.75f, 2.3f}, {width + 0.005f, 0.05f, 2.75f}, c);
+    s->transform().setLocalEulerAngles({-8.5f, 0, 0});
+    Part(e, m, "Valance", MeshKind::Box, {x, 2.45f, 0.93f}, {width + 0.005f, 0.24f, 0.03f}, c, false);
+  }
+  // A scale at the counter's end and a price board on the wall.
+  Part(e, m, "ScaleBase", MeshKind::Box, {1.0f, 1.05f, 1.7f}, {0.4f, 0.12f, 0.34f}, steel, false);
+  Part(e, m, "ScaleDish", MeshKind::Cylinder, {1.0f, 1.14f, 1.7f}, {0.42f, 0.02f, 0.42f}, steel, false);
+  GameObject* board = Part(e, m, "PriceBoard", MeshKind::Box, {-0.8f, 1.85f, 3.52f}, {0.9f, 0.6f, 0.04f},
+                           SharedMaterial(e, "stall board", Color::Hex(0x2d3a32ff)), false);
+  for (float y : {-0.12f, 0.08f})
+    Part(e, &board->transform(), "Chalk", MeshKind::Box, {0, y, -0.6f}, {0.7f, 0.05f, 0.2f},
+         SharedMaterial(e, "stall chalk", Color::Hex(0xe8e6dcff)), false);
+}
+
 /// The merchant at the sell place: walk a loaded trunk into the ring and it buys the load.
 GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   ParamBounds bounds(p);
@@ -380,9 +498,9 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   area->setSize({4, 4, 4});
   area->setCenter({0, 2, 0});
   // The customer looks, put away: the merchant wears the one of the customer waiting at this
-  // level's road-map point, a character in that customer's colour beside a sale table.
-  // The place behind the table stands in the scene from the start, so a level's shots can name
-  // it ("Merchant/Customer") before the look is chosen.
+  // level's road-map point, that customer's body and outfit behind the stall's counter.
+  // The place behind the counter stands in the scene from the start, so a level's shots can
+  // name it ("Merchant/Customer") before the look is chosen.
   GameObject* place = e.CreateObject("Customer", &m->transform());
   place->transform().setLocalPosition({0, 0, 2.6f});
   place->transform().setLocalEulerAngles({0, 180, 0});
@@ -390,16 +508,13 @@ GameObject* MerchantPrefab(Engine& e, Transform* parent, const json& p) {
   std::vector<GameObject*> looks;
   for (int i = 0; i < kCustomerCount; ++i) {
     GameObject* look = e.CreateObject("Customer_" + std::to_string(i), &templates->transform());
-    const Color suit = ParamColor(p, "suit", CustomerShirt(i));
-    auto* body = look->AddComponent<MeshRenderer>(MeshKind::Box, SharedMaterial(e, "suit" + std::to_string(i), suit));
-    body->model = "Character";
+    CustomerModel(e, &look->transform(), i, false);  // posed from the merchant's controller
     looks.push_back(look);
   }
   auto* anim = m->AddComponent<Animator>();  // on the merchant: the look is copied per customer
   anim->AddState({"Idle", 1.f, true, "", {}});
   anim->AddState({"Walking", 1.f, true, "", {}});
-  Part(e, &m->transform(), "Table", MeshKind::Box, {0, 0.45f, 1.6f}, {2.2f, 0.9f, 0.8f},
-       SharedMaterial(e, "table", Color::Hex(0x9a6b3cff)));
+  MerchantStall(e, &m->transform());
   GameObject* storageObj = e.CreateObject("Storage", &m->transform());
   storageObj->transform().setLocalPosition({0, 0, 1.6f});
   GameObject* stack = e.CreateObject("Stack", &storageObj->transform());
@@ -467,7 +582,18 @@ GameObject* GemPrefab(Engine& e, Transform* parent, const json&) {
                             SharedMaterial(e, "gem", Color::Hex(0x3fc8ffff)));
   crystal->transform().setLocalEulerAngles({45, 0, 45});
   crystal->GetComponent<MeshRenderer>()->SetPropertyColor("_EmissionColor", Color(0.1f, 0.4f, 0.6f, 1));
+  // A second cube turned inside the first makes it a faceted crystal; a glow lies under it.
+  GameObject* facet = Part(e, &crystal->transform(), "Facet", MeshKind::Box, Vec3(0), Vec3(0.92f),
+                           SharedMaterial(e, "gem facet", Color::Hex(0x8fe6ffff)));
+  facet->transform().setLocalEulerAngles({0, 45, 0});
+  facet->GetComponent<MeshRenderer>()->SetPropertyColor("_EmissionColor", Color(0.2f, 0.5f, 0.65f, 1));
   crystal->AddComponent<Rotator>()->speed = 90;
+  GameObject* glow = e.CreateObject("Glow", &go->transform());
+  glow->transform().setLocalPosition({0, -0.18f, 0});  // on the ground under the resting gem
+  auto* glowSprite = glow->AddComponent<SpriteRenderer>();
+  glowSprite->shape = SpriteShape::SoftGlow;
+  glowSprite->size = Vec2(1.1f);
+  glowSprite->color = Color(0.35f, 0.8f, 1.f, 0.45f);
   go->AddComponent<BoxCollider>()->setSize(Vec3(0.4f));
   auto* pick = go->AddComponent<SphereCollider>();
   pick->setIsTrigger(true);
@@ -506,8 +632,12 @@ GameObject* CoinTemplate(Engine& e, Transform* holder) {
   GameObject* go = e.CreateObject("Coin", holder);
   go->setLayer(GameLayers::kMoney);
   GameObject* disc = Part(e, &go->transform(), "Disc", MeshKind::Cylinder, Vec3(0), {0.55f, 0.07f, 0.55f},
-                          SharedMaterial(e, "coin", Color::Hex(0xffc83cff)));
+                          SharedMaterial(e, "coin", Color::Hex(0xf0b42eff)));
   disc->GetComponent<MeshRenderer>()->castShadows = false;
+  // The struck face, raised a little on both sides inside the rim, catches the light.
+  GameObject* face = Part(e, &disc->transform(), "Face", MeshKind::Cylinder, Vec3(0), {0.74f, 1.25f, 0.74f},
+                          SharedMaterial(e, "coin face", Color::Hex(0xffd862ff)), false);
+  face->GetComponent<MeshRenderer>()->SetPropertyColor(MaterialProps::kEmission, Color(0.25f, 0.18f, 0.02f, 1));
   auto* box = go->AddComponent<BoxCollider>();
   box->setSize({0.6f, 0.2f, 0.6f});
   box->setEnabled(false);
@@ -626,6 +756,7 @@ void RegisterLevelPrefabs(Engine& e) {
   RegisterFurniturePrefabs(e);
   RegisterDecorationPrefabs(e);
   RegisterHousePrefabs(e);
+  RegisterYardPrefabs(e);
 }
 
 }  // namespace junk::prefabs

@@ -50,8 +50,9 @@ class FragIds : public EngineSystem {
 /// off until the coin settles on its pile) and a kinematic body.
 GameObject* CoinTemplate(Engine& e, Transform* holder);
 
-/// Registers "Ground", "JunkCar", "Truck", "Merchant", "Gem", "Sun", "Frag", "Junk" and
-/// "CameraShot" (a view whose "follow" and "lookAt" are references to objects of the scene).
+/// Registers "Ground", "JunkCar", "Truck", "Merchant", "Gem", "Sun", "Frag", "Junk",
+/// "CameraShot" (a view whose "follow" and "lookAt" are references to objects of the scene) and
+/// the yard's dressing ("YardDressing", yard_prefabs.h).
 void RegisterLevelPrefabs(Engine& e);
 
 }  // namespace junk::prefabs

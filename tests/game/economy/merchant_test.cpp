@@ -2,6 +2,7 @@
 // sold frag with the remainder carried over, the pile grid and its places, the coin value,
 // ground money across a restart, and a trunk walked into the sell place whose coins are
 // then picked up.
+#include <functional>
 #include <optional>
 
 #include "economy_fixture.h"
@@ -255,12 +256,19 @@ TEST_F(MerchantTest, WearsOnlyTheLookOfTheCustomerTheRoadMapShowed) {
     GameObject* m = E().Instantiate("Merchant");
     ASSERT_NE(m, nullptr);
     Frames(1);
-    std::vector<MeshRenderer*> shown;
-    for (MeshRenderer* r : m->GetComponentsInChildren<MeshRenderer>(true))
-      if (r->model == "Character" && r->gameObject().activeInHierarchy()) shown.push_back(r);
+    std::vector<GameObject*> shown;
+    std::function<void(Transform&)> walk = [&](Transform& t) {
+      if (t.gameObject().name().rfind("Customer_", 0) == 0 && t.gameObject().activeInHierarchy())
+        shown.push_back(&t.gameObject());
+      for (int i = 0; i < t.childCount(); ++i) walk(*t.GetChild(i));
+    };
+    walk(m->transform());
     ASSERT_EQ(shown.size(), 1u) << "one look, no second one overlapping it";
-    EXPECT_EQ(shown[0]->gameObject().name(), "Customer_" + std::to_string(c.worn) + "(Clone)");
-    EXPECT_EQ(shown[0]->sharedMaterial->color(), prefabs::CustomerShirt(c.worn)) << "the road-map customer's colour";
+    EXPECT_EQ(shown[0]->name(), "Customer_" + std::to_string(c.worn) + "(Clone)");
+    bool shirt = false;
+    for (MeshRenderer* r : shown[0]->GetComponentsInChildren<MeshRenderer>())
+      shirt |= r->sharedMaterial && r->sharedMaterial->color() == prefabs::CustomerShirt(c.worn);
+    EXPECT_TRUE(shirt) << "the road-map customer's colour";
     EXPECT_EQ(shown[0]->transform().position(), m->transform().position() + Vec3(0, 0, 2.6f)) << "behind the sale table";
     E().Destroy(m);
     Frames(1);
