@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "engine/core/log.h"
+#include "engine/render/icon_shapes.h"
 
 namespace junk::render {
 
@@ -111,6 +112,76 @@ bool GlyphAtlas::LoadFont(const std::string& path, std::string& error) {
   return true;
 }
 
+std::string GlyphAtlas::FindIconFont() {
+  const char* known = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+  if (std::ifstream(known).good()) return known;
+  FILE* p = popen("fc-list FontAwesome file 2>/dev/null", "r");
+  if (!p) return {};
+  char line[1024];
+  std::string found;
+  while (found.empty() && fgets(line, sizeof line, p)) {
+    std::string s(line);
+    auto colon = s.find(':');
+    if (colon != std::string::npos) found = s.substr(0, colon);
+  }
+  pclose(p);
+  return found;
+}
+
+bool GlyphAtlas::LoadIconFont(const std::string& path, std::string& error) {
+  iconFontInfo_.reset();
+  iconSourceKnown_ = true;
+  icons_.clear();
+  dirty_ = true;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open icon font file '" + path + "'";
+    return false;
+  }
+  iconFontData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const unsigned char* data = iconFontData_.data();
+  int offset = iconFontData_.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
+  auto info = std::make_unique<stbtt_fontinfo>();
+  if (offset < 0 || !stbtt_InitFont(info.get(), data, offset)) {
+    error = "'" + path + "' is not a readable TrueType font";
+    iconFontData_.clear();
+    return false;
+  }
+  // A font without the gear is some other font: its letters are no icons.
+  if (stbtt_FindGlyphIndex(info.get(), static_cast<int>(IconFontCodePoint(Icon::Settings))) == 0) {
+    error = "'" + path + "' holds none of the icons";
+    iconFontData_.clear();
+    return false;
+  }
+  int a, d, g;
+  stbtt_GetFontVMetrics(info.get(), &a, &d, &g);
+  iconAscent_ = static_cast<float>(a) * stbtt_ScaleForPixelHeight(info.get(), static_cast<float>(kIconPackPixels));
+  iconFontInfo_ = std::move(info);
+  return true;
+}
+
+void GlyphAtlas::UseIconShapes() {
+  iconFontInfo_.reset();
+  iconFontData_.clear();
+  iconSourceKnown_ = true;
+  icons_.clear();
+  dirty_ = true;
+}
+
+bool GlyphAtlas::IconFromFont(char32_t cp) const {
+  auto it = icons_.find(cp);
+  return it != icons_.end() && it->second.fromFont;
+}
+
+void GlyphAtlas::FindIconSource() {
+  if (iconSourceKnown_) return;
+  const std::string path = FindIconFont();
+  std::string error = "no icon font found (install fonts-font-awesome)";
+  if (!path.empty() && LoadIconFont(path, error)) return;
+  UseIconShapes();
+  Log::Warn(error, "; icons are drawn as shapes");
+}
+
 void GlyphAtlas::Require(std::string_view utf8) {
   for (char32_t cp : DecodeUtf8(utf8)) {
     if (cp < 32 || cp == 0xFFFD) continue;
@@ -121,7 +192,10 @@ void GlyphAtlas::Require(std::string_view utf8) {
 bool GlyphAtlas::Rebuild() {
   if (!dirty_) return false;
   dirty_ = false;
-  if (!fontInfo_) return false;
+  const bool wantsIcons = wanted_.lower_bound(kFirstIconCodePoint) != wanted_.end() &&
+                          IsIconCodePoint(*wanted_.lower_bound(kFirstIconCodePoint));
+  if (wantsIcons) FindIconSource();
+  if (!fontInfo_ && !wantsIcons) return false;
   // Grow until everything fits; give up (keeping what was packed) at 4096 x 4096.
   while (!Pack()) {
     if (width_ >= 4096 && height_ >= 4096) {
@@ -137,23 +211,63 @@ bool GlyphAtlas::Rebuild() {
 bool GlyphAtlas::Pack() {
   pixels_.assign(static_cast<size_t>(width_ * height_ * 4), 0);
   DrawSprites();
-  std::vector<int> cps;
-  for (char32_t cp : wanted_)
-    if (stbtt_FindGlyphIndex(fontInfo_.get(), static_cast<int>(cp)) != 0) cps.push_back(static_cast<int>(cp));
+  // What goes in: the font's letters, the icons the icon font has, the icons drawn as shapes.
+  std::vector<int> cps, iconCps, fontIconCps;
+  std::vector<Icon> shapes;
+  for (char32_t cp : wanted_) {
+    if (IsIconCodePoint(cp)) {
+      const char32_t inFont = IconFontCodePoint(IconOf(cp));
+      if (iconFontInfo_ && inFont != 0 && stbtt_FindGlyphIndex(iconFontInfo_.get(), static_cast<int>(inFont)) != 0) {
+        iconCps.push_back(static_cast<int>(cp));
+        fontIconCps.push_back(static_cast<int>(inFont));
+      } else {
+        shapes.push_back(IconOf(cp));
+      }
+      continue;
+    }
+    if (fontInfo_ && stbtt_FindGlyphIndex(fontInfo_.get(), static_cast<int>(cp)) != 0)
+      cps.push_back(static_cast<int>(cp));
+  }
   glyphs_.clear();
-  if (cps.empty()) return true;
+  icons_.clear();
+  if (cps.empty() && iconCps.empty() && shapes.empty()) return true;
 
   const int band = kSpriteCell;
   std::vector<uint8_t> alpha(static_cast<size_t>(width_ * (height_ - band)), 0);
   stbtt_pack_context pc;
   if (!stbtt_PackBegin(&pc, alpha.data(), width_, height_ - band, width_, 1, nullptr)) return false;
-  std::vector<stbtt_packedchar> packed(cps.size());
-  stbtt_pack_range range{};
-  range.font_size = kPackPixels;
-  range.array_of_unicode_codepoints = cps.data();
-  range.num_chars = static_cast<int>(cps.size());
-  range.chardata_for_range = packed.data();
-  int ok = stbtt_PackFontRanges(&pc, fontData_.data(), 0, &range, 1);
+  std::vector<stbtt_packedchar> packed(cps.size()), packedIcons(iconCps.size());
+  bool ok = true;
+  if (!cps.empty()) {
+    stbtt_pack_range range{};
+    range.font_size = kPackPixels;
+    range.array_of_unicode_codepoints = cps.data();
+    range.num_chars = static_cast<int>(cps.size());
+    range.chardata_for_range = packed.data();
+    ok = stbtt_PackFontRanges(&pc, fontData_.data(), 0, &range, 1) != 0;
+  }
+  if (ok && !iconCps.empty()) {
+    stbtt_pack_range range{};
+    range.font_size = static_cast<float>(kIconPackPixels);
+    range.array_of_unicode_codepoints = fontIconCps.data();
+    range.num_chars = static_cast<int>(fontIconCps.size());
+    range.chardata_for_range = packedIcons.data();
+    ok = stbtt_PackFontRanges(&pc, iconFontData_.data(), 0, &range, 1) != 0;
+  }
+  // The shapes take cells of their own in the same packing, a pixel of space around each.
+  const int side = kIconPackPixels;
+  std::vector<stbrp_rect> cells(shapes.size());
+  if (ok && !shapes.empty()) {
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      cells[i].id = static_cast<int>(i);
+      cells[i].w = cells[i].h = side + 2;
+    }
+    stbtt_PackFontRangesPackRects(&pc, cells.data(), static_cast<int>(cells.size()));
+    for (const stbrp_rect& r : cells) ok = ok && r.was_packed;
+    if (ok)
+      for (size_t i = 0; i < shapes.size(); ++i)
+        DrawIconShape(shapes[i], &alpha[static_cast<size_t>((cells[i].y + 1) * width_ + cells[i].x + 1)], width_, side);
+  }
   stbtt_PackEnd(&pc);
   if (!ok) return false;
 
@@ -179,7 +293,42 @@ bool GlyphAtlas::Pack() {
     g.advance = pc2.xadvance;
     glyphs_[static_cast<char32_t>(cps[i])] = g;
   }
+  // An icon of the font is centred in its advance and on the box's middle, as a shape is.
+  const float P = static_cast<float>(kIconPackPixels);
+  for (size_t i = 0; i < iconCps.size(); ++i) {
+    const stbtt_packedchar& q = packedIcons[i];
+    IconGlyph g;
+    g.advance = std::max(q.xadvance, q.xoff2 - q.xoff) / P;
+    const float w = (q.xoff2 - q.xoff) / P, h = (q.yoff2 - q.yoff) / P;
+    g.x0 = (g.advance - w) * 0.5f;
+    g.x1 = g.x0 + w;
+    g.y0 = 0.5f - h * 0.5f;
+    g.y1 = g.y0 + h;
+    g.u0 = q.x0 / W;
+    g.u1 = q.x1 / W;
+    g.v0 = (q.y0 + band) / H;
+    g.v1 = (q.y1 + band) / H;
+    g.fromFont = true;
+    icons_[static_cast<char32_t>(iconCps[i])] = g;
+  }
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    const stbrp_rect& r = cells[i];
+    IconGlyph g{0, 0, 1, 1, 0, 0, 0, 0, 1, false};
+    g.u0 = static_cast<float>(r.x + 1) / W;
+    g.u1 = static_cast<float>(r.x + 1 + side) / W;
+    g.v0 = static_cast<float>(r.y + 1 + band) / H;
+    g.v1 = static_cast<float>(r.y + 1 + side + band) / H;
+    icons_[IconCodePoint(shapes[i])] = g;
+  }
   return true;
+}
+
+void GlyphAtlas::AddIcon(TextLayout& out, const IconGlyph& g, float pen, float lineTop, float size, int line) const {
+  out.quads.push_back({{pen + g.x0 * size, lineTop - g.y1 * size},
+                       {pen + g.x1 * size, lineTop - g.y0 * size},
+                       {g.u0, g.v1},
+                       {g.u1, g.v0},
+                       line});
 }
 
 void GlyphAtlas::DrawSprites() {
@@ -259,6 +408,14 @@ TextLayout GlyphAtlas::Layout(std::string_view utf8, float pixelHeight) const {
       baseline -= out.lineHeight;
       continue;
     }
+    if (IsIconCodePoint(cp)) {
+      // The icon's box is the line's em: from the ascent down to the descent.
+      if (auto icon = icons_.find(cp); icon != icons_.end()) {
+        AddIcon(out, icon->second, pen, baseline + ascent_ * scale, pixelHeight, line);
+        pen += icon->second.advance * pixelHeight;
+        continue;
+      }
+    }
     auto it = glyphs_.find(cp);
     if (it == glyphs_.end()) {
       if (cp == ' ') {
@@ -297,6 +454,11 @@ void GlyphAtlas::LayoutFallback(std::u32string_view cps, float pixelHeight, Text
       pen = 0;
       ++line;
       top -= out.lineHeight;
+      continue;
+    }
+    if (auto icon = IsIconCodePoint(cp) ? icons_.find(cp) : icons_.end(); icon != icons_.end()) {
+      AddIcon(out, icon->second, pen, top, pixelHeight, line);
+      pen += icon->second.advance * pixelHeight;
       continue;
     }
     if (cp >= 32 && cp < 127) {

@@ -6,6 +6,11 @@
 // A missing or unreadable font is reported once and text falls back to a built-in
 // ASCII glyph set (stb_easy_font) with boxes for everything else, so a label never crashes
 // the game and never vanishes silently.
+//
+// The interface's icons (engine/ui/widgets.h: one private code point each) are packed beside
+// the glyphs: from the icon font where it has the picture, else as a shape drawn in code
+// (icon_shapes.h), which is also what every icon becomes when the icon font is missing. An
+// icon's box is the font size square, centred on the line like a capital letter.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -45,6 +50,8 @@ class GlyphAtlas {
  public:
   static constexpr int kSpriteCell = 64;
   static constexpr float kPackPixels = 48;
+  /// Icons are packed larger than letters: they are often shown big.
+  static constexpr int kIconPackPixels = 80;
 
   GlyphAtlas();
   ~GlyphAtlas();
@@ -55,6 +62,19 @@ class GlyphAtlas {
   /// The CJK interface font: the usual Debian path, else what fontconfig reports; empty if none.
   static std::string FindDefaultFont();
   bool hasFont() const { return fontInfo_ != nullptr; }
+
+  /// The icon font: the usual Debian path, else what fontconfig reports; empty if none.
+  static std::string FindIconFont();
+  /// Loads the icon font. False with `error` set when the file cannot be read or holds no
+  /// icons; icons are then drawn as shapes. Without a call, the first Rebuild that packs an
+  /// icon looks for the font itself (FindIconFont) and says once when there is none.
+  bool LoadIconFont(const std::string& path, std::string& error);
+  /// Draws every icon as a shape and stops looking for the icon font.
+  void UseIconShapes();
+  bool hasIconFont() const { return iconFontInfo_ != nullptr; }
+  /// Packed icons (after a Rebuild) and whether one came from the icon font.
+  size_t iconCount() const { return icons_.size(); }
+  bool IconFromFont(char32_t cp) const;
 
   /// Asks for the code points of `utf8` to be packed at the next Rebuild.
   void Require(std::string_view utf8);
@@ -82,8 +102,16 @@ class GlyphAtlas {
     float u0, v0, u1, v1;
     float advance;
   };
+  struct IconGlyph {
+    float x0, y0, x1, y1;  // in the icon's box: 0..1, y down from its top
+    float u0, v0, u1, v1;
+    float advance;         // in boxes
+    bool fromFont;
+  };
   void DrawSprites();
   bool Pack();
+  void FindIconSource();
+  void AddIcon(TextLayout& out, const IconGlyph& g, float pen, float lineTop, float size, int line) const;
   void AddBox(TextLayout& out, float x, float baseline, float scale, int line) const;
   void LayoutFallback(std::u32string_view cps, float pixelHeight, TextLayout& out) const;
 
@@ -93,6 +121,11 @@ class GlyphAtlas {
   std::set<char32_t> wanted_;
   bool dirty_ = true;
   std::unordered_map<char32_t, Glyph> glyphs_;
+  std::vector<uint8_t> iconFontData_;
+  std::unique_ptr<stbtt_fontinfo> iconFontInfo_;
+  float iconAscent_ = 0;  // at kIconPackPixels
+  bool iconSourceKnown_ = false;  // the icon font was loaded, or given up for shapes
+  std::unordered_map<char32_t, IconGlyph> icons_;
   std::vector<uint8_t> pixels_;
   int width_ = 512, height_ = 512;
 };

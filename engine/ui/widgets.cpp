@@ -2,8 +2,31 @@
 #include "engine/ui/widgets.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace junk {
+
+// Icons ------------------------------------------------------------------------------------------
+std::string IconText(Icon icon) {
+  // Every code point of the range takes three bytes of UTF-8.
+  const char32_t cp = IconCodePoint(icon);
+  std::string s;
+  s += static_cast<char>(0xE0 | (cp >> 12));
+  s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  s += static_cast<char>(0x80 | (cp & 0x3F));
+  return s;
+}
+
+const char* IconName(Icon icon) {
+  static const char* const kNames[] = {
+      "coin", "gem", "settings", "skins", "power", "capacity", "scale", "video", "play", "lock", "unlock", "check",
+      "close", "arrow_left", "arrow_right", "arrow_up", "arrow_down", "sound_on", "sound_off", "music",
+      "vibration_on", "vibration_off", "star", "magnet", "car", "clock", "language", "privacy", "consent", "quit",
+      "question", "exclamation", "flag", "wrench", "brush", "furniture", "hand", "gift", "plus", "cart"};
+  static_assert(std::size(kNames) == static_cast<size_t>(Icon::Count), "one name per icon");
+  const auto i = static_cast<size_t>(icon);
+  return i < std::size(kNames) ? kNames[i] : "?";
+}
 
 // Selectable -------------------------------------------------------------------------------------
 void Selectable::Awake() {

@@ -1,14 +1,46 @@
-// Buttons and sliders: the interactive widgets built on the event system.
+// Buttons and sliders: the interactive widgets built on the event system, and the interface's
+// icons.
 //
-// Both derive from Selectable, which tracks hover and press and tints its target graphic:
+// Both widgets derive from Selectable, which tracks hover and press and tints its target graphic:
 // disabled when not interactable (its own flag or a canvas group above), pressed while a
 // pointer holds it down, highlighted while a pointer is over it, normal otherwise.
+//
+// An icon is one character of a private range of code points: a text label whose text is
+// IconText(icon) draws it as a picture in the label's colour, sized and centred like a letter
+// of the label's font size. The renderer takes the picture from the icon font or, where that
+// font is missing or lacks the picture, draws a shape of its own; headless, an icon is only
+// a string.
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include "engine/core/event.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 
 namespace junk {
+
+enum class Icon : uint8_t {
+  Coin, Gem, Settings, Skins, Power, Capacity, Scale, Video, Play, Lock, Unlock, Check, Close,
+  ArrowLeft, ArrowRight, ArrowUp, ArrowDown, SoundOn, SoundOff, Music, VibrationOn, VibrationOff,
+  Star, Magnet, Car, Clock, Language, Privacy, Consent, Quit, Question, Exclamation, Flag,
+  Wrench, Brush, Furniture, Hand, Gift, Plus, Cart,
+  Count
+};
+
+/// The first code point of the icons' private range (Icon::Coin); the range holds Icon::Count.
+inline constexpr char32_t kFirstIconCodePoint = 0xE900;
+constexpr char32_t IconCodePoint(Icon icon) { return kFirstIconCodePoint + static_cast<char32_t>(icon); }
+/// Whether a code point is one of the icons.
+constexpr bool IsIconCodePoint(char32_t cp) {
+  return cp >= kFirstIconCodePoint && cp < kFirstIconCodePoint + static_cast<char32_t>(Icon::Count);
+}
+/// The icon of a code point of the range (check IsIconCodePoint first).
+constexpr Icon IconOf(char32_t cp) { return static_cast<Icon>(cp - kFirstIconCodePoint); }
+/// The UTF-8 text of one icon, to put in a label (alone or among words).
+std::string IconText(Icon icon);
+/// The icon's name in English ("coin", "sound_on"), for logs and tests.
+const char* IconName(Icon icon);
 
 /// The tint colours of the four states.
 struct ColorBlock {

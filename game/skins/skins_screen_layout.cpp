@@ -19,7 +19,6 @@ namespace {
 
 const Color kSlot = Color::Hex(0x34405aff);
 const Color kLockShade = Color::Hex(0x1b2231e6);
-const Color kGem = Color::Hex(0x4fd2ffff);
 
 /// A rectangle of the card given from its top-left corner.
 void Place(RectTransform* rt, float x, float y, float w, float h) {
@@ -70,20 +69,15 @@ SkinSlotUI* MakeSlot(Transform* grid) {
 
   GameObject* lock = Stretch(&go->transform(), "Lock");
   Paint(lock, kLockShade, 30);
-  GameObject* shackle = At(&lock->transform(), "Shackle", {0.5f, 0.5f}, {0, 40}, {96, 110});
-  Paint(shackle, kGold, 0, "ring");
-  GameObject* open = At(&lock->transform(), "Open", {0.5f, 0.5f}, {34, 60}, {96, 110});
-  Paint(open, kGold, 0, "ring");
+  // The closed lock ("Shackle", hidden as it opens) and the open one shown in its place.
+  IconLabel(&lock->transform(), "Shackle", Icon::Lock, 120, kGold, {0.5f, 0.5f}, {0, 24});
+  GameObject* open = &IconLabel(&lock->transform(), "Open", Icon::Unlock, 120, kGold, {0.5f, 0.5f}, {0, 24})->gameObject();
   open->SetActive(false);
-  GameObject* body = At(&lock->transform(), "Body", {0.5f, 0.5f}, {0, -18}, {130, 100});
-  Paint(body, kGold, 18);
-  Paint(At(&body->transform(), "Hole", {0.5f, 0.5f}, {0, 6}, {24, 24}), Color::Hex(0x7a4b00ff), 12);
-  Paint(At(&body->transform(), "Slit", {0.5f, 0.5f}, {0, -16}, {10, 30}), Color::Hex(0x7a4b00ff), 5);
-  Glyph(&lock->transform(), "Question", "?", 44, kTextDim, {0.5f, 0}, {0, 34}, {200, 56});
+  IconLabel(&lock->transform(), "Question", Icon::Question, 40, kTextDim, {0.5f, 0}, {0, 40});
 
   GameObject* check = At(&go->transform(), "Check", {1, 1}, {-34, -34}, {64, 64});
   Paint(check, kGreen, 32);
-  Glyph(&check->transform(), "Mark", "✓", 44, kText, {0.5f, 0.5f}, {0, 0}, {64, 64});
+  IconLabel(&check->transform(), "Mark", Icon::Check, 38, kText, {0.5f, 0.5f}, {0, 0});
   check->SetActive(false);
 
   auto* slot = go->AddComponent<SkinSlotUI>();
@@ -112,7 +106,7 @@ SkinsScreen* SkinsScreen::Create(Transform* parent) {
   Image* shade = Paint(content, kShade);
   shade->raycastTarget = true;  // the game behind takes no taps while the screen is open
   GameObject* card = At(&content->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {1000, 1800});
-  Paint(card, kCard, 48);
+  Card(card);
   Transform* c = &card->transform();
 
   // The pages first: the covers and everything on them draw over the slots.
@@ -132,17 +126,16 @@ SkinsScreen* SkinsScreen::Create(Transform* parent) {
   Paint(bottom, kCard, 48)->raycastTarget = true;
 
   GameObject* title = Node(c, "Title", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {500, 100});
-  Label(&title->transform(), "Text", "skins.title", 72, kText, {0, 0.5f}, {250, 0}, {500, 100},
+  IconLabel(&title->transform(), "Icon", Icon::Skins, 64, kGold, {0, 0.5f}, {32, 0});
+  Label(&title->transform(), "Text", "skins.title", kTitleSize, kText, {0, 0.5f}, {290, 0}, {420, 100},
         Text::Alignment::MiddleLeft);
   GameObject* gems = Node(c, "Gems", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {260, 90});
   Paint(gems, kInset, 45);
-  Glyph(&gems->transform(), "Icon", "◆", 56, kGem, {0, 0.5f}, {50, 0}, {70, 80});
-  bar->_txtCredit = Glyph(&gems->transform(), "Count", "0", 54, kText, {0, 0.5f}, {160, 0}, {170, 80},
+  IconLabel(&gems->transform(), "Icon", Icon::Gem, 54, kGem, {0, 0.5f}, {50, 0});
+  bar->_txtCredit = Glyph(&gems->transform(), "Count", "0", kValueSize - 2, kText, {0, 0.5f}, {180, 0}, {150, 80},
                           Text::Alignment::MiddleLeft);
   GameObject* closePlate = Node(c, "ClosePlate", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {100, 100});
-  TwoTone close = MakeTwoTone(&closePlate->transform(), "Close", {0.5f, 0.5f}, {0, 0}, {100, 100}, kRed, kRedBack,
-                              "", 0);
-  Glyph(&close.face->transform(), "X", "×", 72, kText, {0.5f, 0.5f}, {0, 0}, {100, 100});
+  TwoTone close = MakeCloseButton(&closePlate->transform(), {0.5f, 0.5f}, {0, 0});
   screen->btnClose = close.button;
 
   GameObject* preview = Node(c, "Preview", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {900, 520});
@@ -163,10 +156,10 @@ SkinsScreen* SkinsScreen::Create(Transform* parent) {
     button->targetGraphic = face;
     GameObject* dim = Stretch(&b->transform(), "Dim");
     Paint(dim, Color(0.1f, 0.12f, 0.18f, 0.55f), 30);
-    Label(&b->transform(), "Label", tabIds[k], 50, kText, {0.5f, 0.5f}, {0, 0}, {260, 100});
+    Label(&b->transform(), "Label", tabIds[k], kHeadingSize, kText, {0.5f, 0.5f}, {0, 0}, {260, 100});
     GameObject* notify = At(&b->transform(), "Notify", {1, 1}, {-18, -14}, {48, 48});
     Paint(notify, kRed, 24);
-    Glyph(&notify->transform(), "Mark", "!", 38, kText, {0.5f, 0.5f}, {0, 0}, {48, 48});
+    IconLabel(&notify->transform(), "Mark", Icon::Exclamation, 32, kText, {0.5f, 0.5f}, {0, 0});
     notify->SetActive(false);
     bar->_buttons.push_back({button, face, dim, notify});
   }
@@ -197,13 +190,14 @@ SkinsScreen* SkinsScreen::Create(Transform* parent) {
   GameObject* buy = Node(c, "Buy", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {900, 140});
   TwoTone button = MakeTwoTone(&buy->transform(), "Button", {0.5f, 0.5f}, {0, 0}, {560, 130}, kGreen, kGreenBack,
                                "", 0);
-  Label(&button.face->transform(), "Label", "skins.buy", 54, kText, {0, 0.5f}, {170, 0}, {300, 110});
-  Glyph(&button.face->transform(), "Gem", "◆", 50, kGem, {1, 0.5f}, {-170, 0}, {60, 100});
-  system->_txtPrice = Glyph(&button.face->transform(), "Price", "0", 54, kText, {1, 0.5f}, {-80, 0}, {120, 100},
-                            Text::Alignment::MiddleLeft);
-  Text* need = Label(&buy->transform(), "NeedGems", "skins.need_gems", 46, kTextDim, {0.5f, 0.5f}, {0, 0},
+  Label(&button.face->transform(), "Label", "skins.buy", kButtonSize + 4, kText, {0, 0.5f}, {170, 0}, {300, 110});
+  IconLabel(&button.face->transform(), "Gem", Icon::Gem, 52, kGem, {1, 0.5f}, {-170, 0});
+  system->_txtPrice = Glyph(&button.face->transform(), "Price", "0", kValueSize, kText, {1, 0.5f}, {-80, 0},
+                            {120, 100}, Text::Alignment::MiddleLeft);
+  Text* need = Label(&buy->transform(), "NeedGems", "skins.need_gems", kBodySize, kTextDim, {0.5f, 0.5f}, {0, 0},
                      {860, 120});
-  Text* done = Label(&buy->transform(), "AllBought", "skins.all_bought", 46, kGold, {0.5f, 0.5f}, {0, 0}, {860, 120});
+  Text* done = Label(&buy->transform(), "AllBought", "skins.all_bought", kBodySize, kGold, {0.5f, 0.5f}, {0, 0},
+                     {860, 120});
   need->gameObject().transform().SetAsFirstSibling();
   done->gameObject().transform().SetAsFirstSibling();
   system->_buttonUnlock = button.button;

@@ -122,15 +122,15 @@ GDPR_UI* GDPR_UI::Create(Transform* parent) {
   Image* shade = Paint(content, kShade);
   shade->raycastTarget = true;
   GameObject* card = At(&content->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {900, 1000});
-  Paint(card, kCard, 48);
+  Card(card);
 
   // Page 1: why we ask, the privacy page, agree; the options and no thanks.
   GameObject* page1 = Stretch(&card->transform(), "Page_1");
   Transform* a = &page1->transform();
-  Label(a, "Title", "consent.title", 70, kGold, {0.5f, 1}, {0, -90}, {800, 100});
-  Label(a, "Body", "consent.body", 46, kText, {0.5f, 1}, {0, -300}, {800, 280});
-  TwoTone privacy1 = MakeTwoTone(a, "Privacy", {0.5f, 1}, {0, -520}, {420, 100}, kBlue, kBlueBack,
-                                 "consent.privacy", 44);
+  Label(a, "Title", "consent.title", kTitleSize, kGold, {0.5f, 1}, {0, -90}, {800, 100});
+  Label(a, "Body", "consent.body", kBodySize, kText, {0.5f, 1}, {0, -300}, {800, 280});
+  IconButton privacy1 = MakeIconButton(a, "Privacy", {0.5f, 1}, {0, -520}, {440, 100}, kBlue, kBlueBack,
+                                       Icon::Privacy, "consent.privacy", kBodySize);
   p->btnPrivacy_1 = privacy1.button;
   TwoTone agree2 = MakeTwoTone(a, "Agree_2", {0.5f, 1}, {0, -690}, {560, 140}, kGreen, kGreenBack,
                                "consent.agree", 58);
@@ -141,28 +141,29 @@ GDPR_UI* GDPR_UI::Create(Transform* parent) {
   p->btnAgree_2 = agree2.button;
   p->btnAgree_1 = agree1.button;
   TwoTone options = MakeTwoTone(a, "Options", {0.5f, 1}, {-200, -870}, {360, 100}, kGrey, kGreyBack,
-                                "consent.options", 44);
+                                "consent.options", kBodySize);
   p->btnOptions = options.button;
   TwoTone refuse = MakeTwoTone(a, "Refuse", {0.5f, 1}, {200, -870}, {360, 100}, kGrey, kGreyBack,
-                               "consent.no_thanks", 44);
+                               "consent.no_thanks", kBodySize);
   p->btnRefuse = refuse.button;
   p->goPage_1 = page1;
 
   // Page 2: the choice as a switch, play on with it, back.
   GameObject* page2 = Stretch(&card->transform(), "Page_2");
   Transform* b = &page2->transform();
-  Label(b, "Title", "consent.choices", 70, kGold, {0.5f, 1}, {0, -90}, {800, 100});
+  Label(b, "Title", "consent.choices", kTitleSize, kGold, {0.5f, 1}, {0, -90}, {800, 100});
   GameObject* row = At(b, "Share", {0.5f, 1}, {0, -290}, {820, 200});
-  Paint(row, kInset, 36);
-  Label(&row->transform(), "Name", "consent.share", 48, kText, {0, 0.5f}, {280, 0}, {520, 180},
+  Paint(row, kInset, kRowRadius);
+  Label(&row->transform(), "Name", "consent.share", kHeadingSize - 2, kText, {0, 0.5f}, {280, 0}, {520, 180},
         Text::Alignment::MiddleLeft);
   TwoTone share = MakeTwoTone(&row->transform(), "Switch", {1, 0.5f}, {-140, 0}, {240, 100}, kGreen, kGreenBack, "", 0);
   p->btnShare = share.button;
   p->shareFace = share.face;
-  p->shareState = Label(&share.face->transform(), "State", "settings.on", 48, kText, {0.5f, 0.5f}, {0, 0}, {220, 90});
-  Label(b, "Note", "consent.note", 44, kTextDim, {0.5f, 1}, {0, -460}, {800, 110});
-  TwoTone privacy2 = MakeTwoTone(b, "Privacy", {0.5f, 1}, {0, -590}, {420, 100}, kBlue, kBlueBack,
-                                 "consent.privacy", 44);
+  p->shareState = Label(&share.face->transform(), "State", "settings.on", kButtonSize, kText, {0.5f, 0.5f}, {0, 0},
+                        {220, 90});
+  Label(b, "Note", "consent.note", kBodySize, kTextDim, {0.5f, 1}, {0, -460}, {800, 110});
+  IconButton privacy2 = MakeIconButton(b, "Privacy", {0.5f, 1}, {0, -590}, {440, 100}, kBlue, kBlueBack,
+                                       Icon::Privacy, "consent.privacy", kBodySize);
   p->btnPrivacy_2 = privacy2.button;
   TwoTone play2 = MakeTwoTone(b, "Play_2", {0.5f, 1}, {0, -750}, {560, 140}, kGreen, kGreenBack,
                               "consent.save_play", 58);
@@ -172,7 +173,8 @@ GDPR_UI* GDPR_UI::Create(Transform* parent) {
   p->goBtnPlay_1 = play1.root;
   p->btnPlay_2 = play2.button;
   p->btnPlay_1 = play1.button;
-  TwoTone back = MakeTwoTone(b, "Back", {0.5f, 1}, {0, -905}, {300, 90}, kGrey, kGreyBack, "consent.back", 44);
+  IconButton back = MakeIconButton(b, "Back", {0.5f, 1}, {0, -905}, {320, 90}, kGrey, kGreyBack, Icon::ArrowLeft,
+                                   "consent.back", kBodySize);
   p->btnBack = back.button;
   p->goPage_2 = page2;
 

@@ -27,13 +27,11 @@ using namespace panel_kit;
 
 namespace {
 
-// Colours of the HUD: dark slate panels, warm gold accents, green for go.
-const Color kPanel = Color::Hex(0x1e2533e6);
-const Color kPanelSolid = Color::Hex(0x263042ff);
-const Color kHudCard = Color::Hex(0x34405aff);
-
-const Color kGem = Color::Hex(0x4fd2ffff);
-const Color kVideo = Color::Hex(0xff5a8cff);
+// Colours of the HUD (panel_kit's): see-through slate over the level, solid slate for the
+// shop and the offers, warm gold accents, green for go, pink for a video.
+const Color kPanel = kHudPanel;
+const Color kPanelSolid = kCard;
+const Color kHudCard = kInset;
 
 struct Builder {
   Engine& e;
@@ -80,52 +78,58 @@ RoadMapUI* RoadMapStrip(Builder& b, GameObject* map) {
   fillImg->fillMethod = Image::FillMethod::Horizontal;
   strip->progressLine = fillImg;
   strip->newStageLvls = {1, 4, 7, 10};
-  strip->levelSprits = {"circle", "ring", "glow", "circle"};
+  strip->levelSprits = {"circle", "circle", "circle", "circle"};
+  strip->levelIcons = {IconText(Icon::Wrench), IconText(Icon::Brush), IconText(Icon::Furniture), IconText(Icon::Star)};
   constexpr int kPoints = 4;  // three levels of a stage and the next stage's first
   for (int i = 0; i < kPoints; ++i) {
     GameObject* dot = b.At(&line->transform(), "Point_" + std::to_string(i), {0.5f, 0.5f},
                            {-240.f + 160.f * static_cast<float>(i), 0}, {70, 70});
     strip->levelPoints.push_back(b.Paint(dot, strip->enableLvlColor, 0, "circle"));
-    Text* mark = b.Label(&dot->transform(), "Check", "√", 48, kText, {0.5f, 0.5f}, {0, 0}, {70, 70});
+    Text* mark = IconLabel(&dot->transform(), "Check", Icon::Check, 40, kText, {0.5f, 0.5f}, {0, 0});
     mark->gameObject().SetActive(false);
     strip->pointCheckMark.push_back(&mark->gameObject());
   }
-  GameObject* here = b.At(&map->transform(), "StageIcon_0", {0.5f, 0.5f}, {-380, 0}, {110, 110});
+  GameObject* here = b.At(&map->transform(), "StageIcon_0", {0.5f, 0.5f}, {-400, 0}, {120, 120});
   strip->levelImage_0 = b.Paint(here, kGreen, 0, "circle");
-  GameObject* next = b.At(&map->transform(), "StageIcon_1", {0.5f, 0.5f}, {380, 0}, {110, 110});
-  strip->levelImage_1 = b.Paint(next, kGem, 0, "ring");
+  strip->levelIcon_0 = IconLabel(&here->transform(), "Icon", Icon::Wrench, 64, kText, {0.5f, 0.5f}, {0, 0});
+  GameObject* next = b.At(&map->transform(), "StageIcon_1", {0.5f, 0.5f}, {400, 0}, {120, 120});
+  strip->levelImage_1 = b.Paint(next, kGem, 0, "circle");
+  strip->levelIcon_1 = IconLabel(&next->transform(), "Icon", Icon::Brush, 64, kText, {0.5f, 0.5f}, {0, 0});
   return strip;
 }
 
-// A counter panel: a rounded pill with an icon disc and the number.
-RectTransform* Counter(Builder& b, Transform* parent, const char* name, Vec2 anchor, Vec2 pos, Color icon,
-                       const char* glyph, Ref<Text>& text) {
+// A counter panel: a rounded pill with the currency's icon at its left and the number.
+RectTransform* Counter(Builder& b, Transform* parent, const char* name, Vec2 anchor, Vec2 pos, Icon icon, Color c,
+                       Ref<Text>& text) {
   GameObject* panel = b.At(parent, name, anchor, pos, {330, 96});
-  b.Paint(panel, kPanel, 48);
-  GameObject* disc = b.At(&panel->transform(), "Icon", {0, 0.5f}, {48, 0}, {80, 80});
-  b.Paint(disc, icon, 40);
-  b.Label(&disc->transform(), "Glyph", glyph, 46, Color::Hex(0x5a3b00ff), {0.5f, 0.5f}, {0, 0}, {80, 80});
-  text = b.Label(&panel->transform(), "Value", "0", 54, kText, {0.5f, 0.5f}, {40, 0}, {220, 90},
+  b.Paint(panel, kPanel, kPillRadius);
+  // A dark disc a little larger than the icon gives it a rim on the see-through pill.
+  GameObject* disc = b.At(&panel->transform(), "Icon", {0, 0.5f}, {48, 0}, {84, 84});
+  b.Paint(disc, Color::Hex(0x10141dff), 0, "circle");
+  IconLabel(&disc->transform(), "Glyph", icon, icon == Icon::Coin ? 70 : 60, c, {0.5f, 0.5f}, {0, icon == Icon::Gem ? -2 : 0});
+  text = b.Label(&panel->transform(), "Value", "0", kValueSize, kText, {0.5f, 0.5f}, {40, 0}, {220, 90},
                  Text::Alignment::MiddleRight);
   return panel->GetComponent<RectTransform>();
 }
 
-// One upgrade line's card in the shop.
-ButtonPanel* UpgradeCard(Builder& b, Transform* shop, const char* name, float x, const char* titleId,
+// One upgrade line's card in the shop: its name, its icon (a star on a bonus level), the level
+// with its ten points, the gain, and the button with the price or the video offer.
+ButtonPanel* UpgradeCard(Builder& b, Transform* shop, const char* name, float x, const char* titleId, Icon line,
                          const char* rvName, Ref<Button>& button) {
-  GameObject* card = b.At(shop, name, {0.5f, 0.5f}, {x, -70}, {320, 600});
+  GameObject* card = b.At(shop, name, {0.5f, 0}, {x, 40 + 300}, {320, 600});
   card->SetActive(false);  // fields first, then it wakes
   auto* panel = card->AddComponent<ButtonPanel>();
   panel->RV_buttonName = rvName;
-  b.Paint(card, kHudCard, 36);
-  b.Tr(&card->transform(), "Title", titleId, 44, kText, {0.5f, 1}, {0, -50}, {300, 70});
+  b.Paint(card, kHudCard, kRowRadius);
+  b.Tr(&card->transform(), "Title", titleId, kHeadingSize, kText, {0.5f, 1}, {0, -50}, {290, 70});
 
-  GameObject* icons = b.At(&card->transform(), "Icons", {0.5f, 1}, {0, -150}, {110, 110});
+  GameObject* icons = b.At(&card->transform(), "Icons", {0.5f, 1}, {0, -150}, {116, 116});
   GameObject* normal = b.Stretch(&icons->transform(), "Icon");
-  b.Paint(normal, kGold, 55);
+  b.Paint(normal, kCard, 0, "circle");
+  IconLabel(&normal->transform(), "Glyph", line, 70, kGold, {0.5f, 0.5f}, {0, 0});
   GameObject* bonus = b.Stretch(&icons->transform(), "BonusIcon");
-  b.Paint(bonus, panel->bonusButtonColor, 55);
-  b.Label(&bonus->transform(), "Star", "★", 64, kText, {0.5f, 0.5f}, {0, 0}, {110, 110});
+  b.Paint(bonus, panel->bonusButtonColor, 0, "circle");
+  IconLabel(&bonus->transform(), "Star", Icon::Star, 70, kText, {0.5f, 0.5f}, {0, 0});
   bonus->SetActive(false);
   panel->newIcon_1 = normal;
   panel->newIcon_2 = bonus;
@@ -148,7 +152,8 @@ ButtonPanel* UpgradeCard(Builder& b, Transform* shop, const char* name, float x,
   points->SetActive(true);
   panel->upgradePoints = up;
 
-  panel->powerPersentText = b.Label(&card->transform(), "Gain", "+0", 50, kGreen, {0.5f, 1}, {0, -375}, {300, 70});
+  panel->powerPersentText = b.Label(&card->transform(), "Gain", "+0", kValueSize, kGreen, {0.5f, 1}, {0, -375},
+                                    {290, 70});
 
   GameObject* back = b.At(&card->transform(), "ButtonBack", {0.5f, 0}, {0, 82}, {280, 124});
   panel->btnBeackImage = b.Paint(back, kGreenBack, 34);
@@ -158,12 +163,15 @@ ButtonPanel* UpgradeCard(Builder& b, Transform* shop, const char* name, float x,
   Button* btn = b.MakeButton(face, faceImg);
   panel->upgrapeBtn = btn;
   button = btn;
-  GameObject* coin = b.At(&face->transform(), "Coin", {0.5f, 0.5f}, {-90, 0}, {62, 62});
-  panel->moneyIcon = b.Paint(coin, kGold, 31);
-  panel->priceText = b.Label(&face->transform(), "Price", "", 56, kText, {0.5f, 0.5f}, {30, 0}, {190, 100});
-  GameObject* rv = b.At(&face->transform(), "Video", {0.5f, 0.5f}, {0, 0}, {240, 90});
+  // The coin: a dark disc under the gold coin, so it stands out of the green face.
+  GameObject* coin = b.At(&face->transform(), "Coin", {0.5f, 0.5f}, {-92, 0}, {66, 66});
+  panel->moneyIcon = b.Paint(coin, kGoldDark, 0, "circle");
+  IconLabel(&coin->transform(), "Glyph", Icon::Coin, 60, kGold, {0.5f, 0.5f}, {0, 0});
+  panel->priceText = b.Label(&face->transform(), "Price", "", kValueSize, kText, {0.5f, 0.5f}, {32, 0}, {180, 100});
+  GameObject* rv = b.At(&face->transform(), "Video", {0.5f, 0.5f}, {0, 0}, {256, 92});
   b.Paint(rv, kVideo, 30);
-  b.Tr(&rv->transform(), "Label", "hud.card.free", 48, kText, {0.5f, 0.5f}, {0, 0}, {240, 90});
+  IconLabel(&rv->transform(), "Icon", Icon::Video, 50, kText, {0, 0.5f}, {46, 0});
+  b.Tr(&rv->transform(), "Label", "hud.card.free", kButtonSize, kText, {0.5f, 0.5f}, {34, 0}, {170, 90});
   rv->SetActive(false);
   panel->objectRV = rv;
 
@@ -258,7 +266,7 @@ void BuildFailDisplays(Builder& b, UI* ui, Transform* r) {
   GameObject* fake = b.At(r, "FakeCoinPanel", {0.5f, 1}, {0, -330}, {330, 96});
   ui->defaultColor = kPanel;
   ui->fakeCoinTextBeack = b.Paint(b.Stretch(&fake->transform(), "Back"), kPanel, 48);
-  b.Paint(b.At(&fake->transform(), "Coin", {0, 0.5f}, {48, 0}, {74, 74}), Color::Hex(0xc9d1deff), 0, "circle");
+  IconLabel(&fake->transform(), "Coin", Icon::Coin, 72, Color::Hex(0xc9d1deff), {0, 0.5f}, {48, 0});
   ui->fakeCoinText = b.Label(&fake->transform(), "Value", "0", 54, kText, {0.5f, 0.5f}, {40, 0}, {220, 90},
                              Text::Alignment::MiddleRight);
   fake->SetActive(false);
@@ -292,14 +300,14 @@ void BuildFailDisplays(Builder& b, UI* ui, Transform* r) {
     face->gameObject().SetActive(i == 0);
     ui->emojiSprits.emplace_back(face);
   }
-  auto tapButton = [&](const char* name, const char* arrow, float x) {
+  auto tapButton = [&](const char* name, Icon arrow, float x) {
     GameObject* go = b.At(bt, name, {0.5f, 0}, {x, 110}, {190, 150});
     Image* img = b.Paint(go, kPanelSolid, 40);
-    b.Label(&go->transform(), "Arrow", arrow, 80, kText, {0.5f, 0.5f}, {0, 0}, {190, 150});
+    IconLabel(&go->transform(), "Arrow", arrow, 80, kText, {0.5f, 0.5f}, {0, 0});
     return b.MakeButton(go, img);
   };
-  ui->BalansBtn_L = tapButton("BalansBtn_L", "◀", -330);
-  ui->BalansBtn_R = tapButton("BalansBtn_R", "▶", 330);
+  ui->BalansBtn_L = tapButton("BalansBtn_L", Icon::ArrowLeft, -330);
+  ui->BalansBtn_R = tapButton("BalansBtn_R", Icon::ArrowRight, 330);
   balance->SetActive(false);
   ui->BalansPanel = balance;
   Ref<UI> self = ui;
@@ -507,12 +515,12 @@ UI* UI::CreateHud(Transform* parent) {
   Transform* r = &root->transform();
 
   // Top: money, level, gems.
-  ui->moneyPanel = Counter(b, r, "MoneyPanel", {0, 1}, {205, -95}, kGold, "$", ui->moneyText);
-  ui->gemPanel = Counter(b, r, "GemPanel", {1, 1}, {-205, -95}, kGem, "◆", ui->gemText);
+  ui->moneyPanel = Counter(b, r, "MoneyPanel", {0, 1}, {205, -95}, Icon::Coin, kGold, ui->moneyText);
+  ui->gemPanel = Counter(b, r, "GemPanel", {1, 1}, {-205, -95}, Icon::Gem, kGem, ui->gemText);
   GameObject* levelBadge = b.At(r, "LevelBadge", {0.5f, 1}, {0, -95}, {220, 96});
-  b.Paint(levelBadge, kPanel, 48);
-  b.Tr(&levelBadge->transform(), "Caption", "common.level", 36, kTextDim, {0.5f, 0.5f}, {-45, 0}, {90, 80});
-  ui->levelText = b.Label(&levelBadge->transform(), "Number", "1", 56, kText, {0.5f, 0.5f}, {45, 0}, {110, 90});
+  b.Paint(levelBadge, kPanel, kPillRadius);
+  b.Tr(&levelBadge->transform(), "Caption", "common.level", kCaptionSize, kTextDim, {0.5f, 0.5f}, {-45, 0}, {96, 80});
+  ui->levelText = b.Label(&levelBadge->transform(), "Number", "1", kValueSize, kText, {0.5f, 0.5f}, {45, 0}, {110, 90});
 
   // Progress bar: stage icon on the left, the lines, three stars at 80, 90 and 100 %, end flags.
   GameObject* bar = b.At(r, "ProgressBar", {0.5f, 1}, {20, -215}, {760, 80});
@@ -534,67 +542,77 @@ UI* UI::CreateHud(Transform* parent) {
   for (int i = 0; i < 3; ++i) {
     GameObject* holder = b.At(&track->transform(), "StarHolder" + std::to_string(i), {starX[i], 0.5f}, {0, 0}, {60, 60});
     GameObject* slot = b.Stretch(&holder->transform(), "Slot");
-    b.Paint(slot, Color::Hex(0x00000066), 30);
-    b.Label(&slot->transform(), "Outline", "★", 50, Color::Hex(0x8a93a8ff), {0.5f, 0.5f}, {0, 0}, {60, 60});
-    Text* star = b.Label(&holder->transform(), "Star", "★", 56, kGold, {0.5f, 0.5f}, {0, 0}, {60, 60});
+    b.Paint(slot, Color::Hex(0x10141dcc), 0, "circle");
+    IconLabel(&slot->transform(), "Outline", Icon::Star, 40, Color::Hex(0x5d6880ff), {0.5f, 0.5f}, {0, 0});
+    Text* star = IconLabel(&holder->transform(), "Star", Icon::Star, 54, kGold, {0.5f, 0.5f}, {0, 0});
+    star->outline = true;
     star->outlineColor = Color::Hex(0x7a4b00ff);
     ui->starts.emplace_back(&star->gameObject());
   }
-  GameObject* flag0 = b.At(&track->transform(), "Flag_0", {1, 0.5f}, {48, 0}, {44, 60});
-  b.Paint(flag0, kGreen, 8);
-  GameObject* flag1 = b.At(&track->transform(), "Flag_1", {1, 0.5f}, {48, 0}, {44, 60});
-  b.Paint(flag1, kGold, 8);
+  // The end flags: a disc with the flag, green while scraping, gold in the later stages.
+  auto endFlag = [&](const char* name, Color c) {
+    GameObject* go = b.At(&track->transform(), name, {1, 0.5f}, {72, 0}, {68, 68});
+    b.Paint(go, c, 0, "circle");
+    IconLabel(&go->transform(), "Icon", Icon::Flag, 40, kText, {0.5f, 0.5f}, {2, 0});
+    return go;
+  };
+  GameObject* flag0 = endFlag("Flag_0", kGreen);
+  GameObject* flag1 = endFlag("Flag_1", kGold);
   flag1->SetActive(false);
   ui->progressBarFlag_0 = flag0;
   ui->progressBarFlag_1 = flag1;
-  GameObject* iconHolder = b.At(&bar->transform(), "StageIcon", {0, 0.5f}, {0, 0}, {96, 96});
+  GameObject* iconHolder = b.At(&bar->transform(), "StageIcon", {0, 0.5f}, {0, 0}, {100, 100});
   ui->stageIconParent = iconHolder->AddComponent<CanvasGroup>();
-  b.Paint(iconHolder, kPanelSolid, 48);
-  GameObject* icon = b.At(&iconHolder->transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {70, 70});
-  ui->stageSprites = {"stage_scrape", "stage_renovation", "stage_decoration"};
-  ui->stageIcon = b.Paint(icon, kGold, 35, ui->stageSprites[0]);
+  b.Paint(iconHolder, kGold, 0, "circle");
+  b.Paint(b.At(&iconHolder->transform(), "Inner", {0.5f, 0.5f}, {0, 0}, {84, 84}), kPanelSolid, 0, "circle");
+  ui->stageSprites = {IconText(Icon::Wrench), IconText(Icon::Brush), IconText(Icon::Furniture)};
+  ui->stageIcon = IconLabel(&iconHolder->transform(), "Icon", Icon::Wrench, 54, kGold, {0.5f, 0.5f}, {0, 0});
 
   // Left menu column.
-  GameObject* left = b.Node(r, "LeftButtons", {0, 1}, {0, 1}, {0, 1}, {30, -300}, {150, 290});
+  GameObject* left = b.Node(r, "LeftButtons", {0, 1}, {0, 1}, {0, 1}, {30, -290}, {150, 340});
   left->SetActive(false);
   auto* group = left->AddComponent<LeftButonGroup>();
   group->canvasGroup = left->AddComponent<CanvasGroup>();
-  auto menuButton = [&](const char* name, const char* id, float y) {
-    // Wider than high, so that a word such as "Settings" keeps a readable size.
-    GameObject* go = b.At(&left->transform(), name, {0.5f, 1}, {0, y}, {146, 120});
-    Image* img = b.Paint(go, kPanelSolid, 30);
-    b.Tr(&go->transform(), "Label", id, 36, kText, {0.5f, 0.5f}, {0, 0}, {138, 120});
+  auto menuButton = [&](const char* name, Icon icon, const char* id, float y) {
+    // The icon over its word; wide enough for a word such as "Settings" at caption size.
+    GameObject* go = b.At(&left->transform(), name, {0.5f, 1}, {0, y}, {150, 150});
+    Image* img = b.Paint(go, kPanelSolid, kRowRadius);
+    IconLabel(&go->transform(), "Icon", icon, 70, kGold, {0.5f, 0.5f}, {0, 18});
+    b.Tr(&go->transform(), "Label", id, kCaptionSize, kText, {0.5f, 0}, {0, 26}, {140, 44});
     return b.MakeButton(go, img);
   };
-  group->settingsBtn = menuButton("Settings", "hud.settings", -65);
-  group->skinBtn = menuButton("Skins", "hud.skins", -215);
+  group->settingsBtn = menuButton("Settings", Icon::Settings, "hud.settings", -80);
+  group->skinBtn = menuButton("Skins", Icon::Skins, "hud.skins", -250);
   left->SetActive(true);
   ui->leftButonGroup = group;
 
   // Assist-car countdown badge, parked past the right edge.
   GameObject* carTimer = b.Node(r, "CarTimer", {1, 0.72f}, {1, 0.72f}, {0.5f, 0.5f}, {250, 0}, {200, 96});
-  b.Paint(carTimer, kPanel, 48);
+  b.Paint(carTimer, kPanel, kPillRadius);
   ui->CarTimer = carTimer->GetComponent<RectTransform>();
-  ui->CarTimerText = b.Label(&carTimer->transform(), "Time", "0:00", 50, kText, {0.5f, 0.5f}, {0, 0}, {190, 90});
+  IconLabel(&carTimer->transform(), "Icon", Icon::Car, 50, kGold, {0, 0.5f}, {44, 0});
+  ui->CarTimerText = b.Label(&carTimer->transform(), "Time", "0:00", 48, kText, {0.5f, 0.5f}, {26, 0}, {128, 90});
 
-  // Shop: hangs below the bottom edge (anchored y 0) and slides up to 1100.
-  GameObject* shop = b.Node(r, "Shop", {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, 0}, {1040, 980});
-  b.Paint(shop, kPanelSolid, 48);
+  // Shop: hangs below the bottom edge (anchored y 0) and slides up to 1100. Its pivot sits a
+  // little above its top edge, so that open it keeps clear of the top of a landscape canvas
+  // (1080 high): the top edge rests at 1100 - 0.06 x 820, about 1050.
+  GameObject* shop = b.Node(r, "Shop", {0.5f, 0}, {0.5f, 0}, {0.5f, 1.06f}, {0, 0}, {1040, 820});
+  b.Paint(shop, kPanelSolid, kCardRadius);
   ui->shop = shop->GetComponent<RectTransform>();
   Transform* s = &shop->transform();
-  b.Tr(s, "Title", "hud.shop.title", 64, kText, {0.5f, 1}, {0, -70}, {500, 90});
-  GameObject* tool = b.At(s, "Tool", {0, 1}, {110, -80}, {120, 120});
-  ui->ToolSprites = {"tool_0", "tool_1", "tool_2", "tool_3"};
-  ui->shopToolImage = b.Paint(tool, kGold, 24, ui->ToolSprites[0]);
+  b.Tr(s, "Title", "hud.shop.title", kTitleSize, kText, {0.5f, 1}, {0, -80}, {560, 100});
+  GameObject* tool = b.At(s, "Tool", {0, 1}, {100, -80}, {110, 110});
+  b.Paint(tool, kHudCard, 0, "circle");
+  ui->ToolSprites = {IconText(Icon::Wrench), IconText(Icon::Power), IconText(Icon::Magnet), IconText(Icon::Star)};
+  ui->shopToolImage = IconLabel(&tool->transform(), "Icon", Icon::Wrench, 64, kGold, {0.5f, 0.5f}, {0, 0});
   ui->shopTool = tool->GetComponent<RectTransform>();
-  GameObject* close = b.At(s, "Close", {1, 1}, {-80, -70}, {100, 100});
-  Image* closeImg = b.Paint(close, Color::Hex(0xe5484dff), 50);
-  b.Label(&close->transform(), "X", "×", 70, kText, {0.5f, 0.5f}, {0, 0}, {100, 100});
-  Button* closeBtn = b.MakeButton(close, closeImg);
-  ui->shopCloseDtn = close;
-  ui->buttonPanels = {UpgradeCard(b, s, "ScrapeCard", -340, "hud.shop.power", "RV_Upgrade_Power", ui->btnScrapeUpgrade),
-                      UpgradeCard(b, s, "TrunkCard", 0, "hud.shop.capacity", "RV_Upgrade_Load", ui->btnTrunkUpgrade),
-                      UpgradeCard(b, s, "ScaleCard", 340, "hud.shop.range", "RV_Upgrade_Scale", ui->btnScaleUpgrade)};
+  TwoTone close = MakeCloseButton(s, {1, 1}, {-90, -80});
+  Button* closeBtn = close.button;
+  ui->shopCloseDtn = close.root;
+  ui->buttonPanels = {
+      UpgradeCard(b, s, "ScrapeCard", -340, "hud.shop.power", Icon::Power, "RV_Upgrade_Power", ui->btnScrapeUpgrade),
+      UpgradeCard(b, s, "TrunkCard", 0, "hud.shop.capacity", Icon::Capacity, "RV_Upgrade_Load", ui->btnTrunkUpgrade),
+      UpgradeCard(b, s, "ScaleCard", 340, "hud.shop.range", Icon::Scale, "RV_Upgrade_Scale", ui->btnScaleUpgrade)};
 
   // Overlays.
   GameObject* dark = b.Stretch(r, "DarkView");
@@ -603,10 +621,13 @@ UI* UI::CreateHud(Transform* parent) {
 
   GameObject* end = b.At(r, "EndPlaysing_0", {0.5f, 0.5f}, {0, 200}, {640, 360});
   end->AddComponent<CanvasGroup>();
-  GameObject* swing = b.At(&end->transform(), "Swing", {0.5f, 1}, {0, 0}, {160, 160});
-  b.Label(&swing->transform(), "Star", "★", 140, kGold, {0.5f, 0.5f}, {0, 0}, {160, 160});
-  b.Paint(b.Stretch(&end->transform(), "Card"), kPanel, 40);
-  b.Tr(&end->transform(), "Label", "hud.done", 90, kText, {0.5f, 0.5f}, {0, -20}, {600, 140});
+  GameObject* swing = b.At(&end->transform(), "Swing", {0.5f, 1}, {0, 0}, {170, 170});
+  Text* endStar = IconLabel(&swing->transform(), "Star", Icon::Star, 150, kGold, {0.5f, 0.5f}, {0, 0});
+  endStar->outline = true;
+  endStar->outlineColor = Color::Hex(0x7a4b00ff);
+  endStar->outlineWidth = 4;
+  b.Paint(b.Stretch(&end->transform(), "Card"), kPanel, kCardRadius);
+  b.Tr(&end->transform(), "Label", "hud.done", 90, kText, {0.5f, 0.5f}, {0, -30}, {600, 140});
   end->SetActive(false);
   ui->EndPlaysingPanel = {end};
 
@@ -617,25 +638,28 @@ UI* UI::CreateHud(Transform* parent) {
   behind->SetActive(false);
   auto* bp = behind->AddComponent<BehindPanel>();
   bp->panel = behind->AddComponent<CanvasGroup>();
-  b.Paint(behind, kPanelSolid, 48);
+  b.Paint(behind, kPanelSolid, kCardRadius);
   Transform* bt = &behind->transform();
-  b.Tr(bt, "Title", "hud.behind.title", 60, kText, {0.5f, 1}, {0, -90}, {800, 90});
-  GameObject* coin = b.At(bt, "Coin", {0.5f, 0.5f}, {-140, 90}, {100, 100});
-  b.Paint(coin, kGold, 50);
+  b.Tr(bt, "Title", "hud.behind.title", kTitleSize, kText, {0.5f, 1}, {0, -90}, {780, 100});
+  GameObject* coin = b.At(bt, "Coin", {0.5f, 0.5f}, {-150, 90}, {110, 110});
+  b.Paint(coin, kGoldDark, 0, "circle");
+  IconLabel(&coin->transform(), "Glyph", Icon::Coin, 100, kGold, {0.5f, 0.5f}, {0, 0});
   bp->moneyVelueText = b.Label(bt, "Money", "0", 90, kGold, {0.5f, 0.5f}, {60, 90}, {320, 120});
   auto take = [&](const char* name) {
-    GameObject* go = b.At(bt, name, {0.5f, 0.5f}, {0, -100}, {520, 130});
+    GameObject* go = b.At(bt, name, {0.5f, 0.5f}, {0, -100}, {540, 130});
     Image* img = b.Paint(go, kVideo, 40);
-    b.Tr(&go->transform(), "Label", "hud.behind.take", 56, kText, {0.5f, 0.5f}, {0, 0}, {500, 120});
+    IconLabel(&go->transform(), "Icon", Icon::Video, 64, kText, {0, 0.5f}, {70, 0});
+    b.Tr(&go->transform(), "Label", "hud.behind.take", kButtonSize + 4, kText, {0.5f, 0.5f}, {40, 0}, {400, 120});
     Button* btn = b.MakeButton(go, img);
     btn->onClick.SubscribeForever([bp] { bp->MoneyLeftButtonClicked(); });
     return btn;
   };
   bp->TakeIt_1 = take("TakeIt_1");
   bp->TakeIt_2 = take("TakeIt_2");
-  GameObject* lose = b.At(bt, "LoseIt", {0.5f, 0}, {0, 90}, {400, 90});
+  GameObject* lose = b.At(bt, "LoseIt", {0.5f, 0}, {0, 90}, {420, 90});
   Image* loseImg = b.Paint(lose, Color(1, 1, 1, 0.08f), 30);
-  bp->losePanelText = b.Tr(&lose->transform(), "Label", "hud.behind.no_thanks", 44, kTextDim, {0.5f, 0.5f}, {0, 0}, {400, 90});
+  bp->losePanelText = b.Tr(&lose->transform(), "Label", "hud.behind.no_thanks", kBodySize, kTextDim, {0.5f, 0.5f},
+                           {0, 0}, {400, 90});
   bp->LoseIt = b.MakeButton(lose, loseImg);
   behind->SetActive(true);  // wakes and puts itself away until offered
   ui->behindPanel = bp;
@@ -647,7 +671,8 @@ UI* UI::CreateHud(Transform* parent) {
   GameObject* hide = b.At(r, "RVBoosterHide", {1, 0.35f}, {220, 0}, {10, 10});
   GameObject* boosterPanel = b.At(r, "RVBoosterPanel", {1, 0.35f}, {220, 0}, {340, 150});
   Image* boosterImg = b.Paint(boosterPanel, kVideo, 40);
-  b.Tr(&boosterPanel->transform(), "Label", "hud.booster", 56, kText, {0.5f, 0.5f}, {0, 0}, {320, 140});
+  IconLabel(&boosterPanel->transform(), "Icon", Icon::Video, 60, kText, {0, 0.5f}, {60, 0});
+  b.Tr(&boosterPanel->transform(), "Label", "hud.booster", kButtonSize + 4, kText, {0.5f, 0.5f}, {50, 0}, {220, 140});
   booster->panel = boosterPanel->GetComponent<RectTransform>();
   booster->hidePos = hide->GetComponent<RectTransform>();
   booster->button = b.MakeButton(boosterPanel, boosterImg);
@@ -656,7 +681,9 @@ UI* UI::CreateHud(Transform* parent) {
   GameObject* card = b.At(r, "RVBoosterNotificationUI", {0.5f, 1}, {0, -340}, {600, 120});
   auto* note = card->AddComponent<RVBoosterNotificationUI>();
   Image* cardImg = b.Paint(card, kPanel, 40);
-  b.Tr(&card->transform(), "Label", "hud.magnet", 50, kText, {0.5f, 0.5f}, {0, 8}, {560, 90});
+  IconLabel(&card->transform(), "Icon", Icon::Magnet, 60, kGold, {0, 0.5f}, {60, 8});
+  IconLabel(&card->transform(), "Video", Icon::Video, 50, kVideo, {1, 0.5f}, {-56, 8});
+  b.Tr(&card->transform(), "Label", "hud.magnet", kHeadingSize, kText, {0.5f, 0.5f}, {0, 8}, {400, 90});
   GameObject* shine = b.At(&card->transform(), "Shine", {0.5f, 0.5f}, {-250, 0}, {30, 110});
   b.Paint(shine, Color(1, 1, 1, 0.18f), 10);
   GameObject* time = b.Node(&card->transform(), "Time", {0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-60, 12});
@@ -672,7 +699,9 @@ UI* UI::CreateHud(Transform* parent) {
   GameObject* carCard = b.At(r, "ScrapeCarNotification", {0.5f, 1}, {0, -480}, {600, 120});
   auto* carNote = carCard->AddComponent<RVBoosterNotificationUI>();
   Image* carCardImg = b.Paint(carCard, kPanel, 40);
-  b.Tr(&carCard->transform(), "Label", "hud.assist_car", 50, kText, {0.5f, 0.5f}, {0, 8}, {560, 90});
+  IconLabel(&carCard->transform(), "Icon", Icon::Car, 60, kGold, {0, 0.5f}, {60, 8});
+  IconLabel(&carCard->transform(), "Video", Icon::Video, 50, kVideo, {1, 0.5f}, {-56, 8});
+  b.Tr(&carCard->transform(), "Label", "hud.assist_car", kHeadingSize, kText, {0.5f, 0.5f}, {0, 8}, {400, 90});
   GameObject* carTime = b.Node(&carCard->transform(), "Time", {0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-60, 12});
   Image* carTimeImg = b.Paint(carTime, kGold, 6);
   carTimeImg->type = Image::Type::Filled;
@@ -691,11 +720,12 @@ UI* UI::CreateHud(Transform* parent) {
   ui->roadMapGroup = map->AddComponent<CanvasGroup>();
   Image* mapImg = b.Paint(map, Color::Hex(0x173a5cf2));
   mapImg->raycastTarget = true;  // the road map covers the level until the first touch
-  b.Tr(&map->transform(), "Title", "hud.road_map", 80, kText, {0.5f, 0.75f}, {0, 0}, {800, 120});
+  b.Tr(&map->transform(), "Title", "hud.road_map", 80, kText, {0.5f, 0.75f}, {0, 0}, {900, 120});
   ui->roadMap = RoadMapStrip(b, map);
   map->SetActive(false);
-  GameObject* finger = b.At(r, "FingerTotor", {0.5f, 0.3f}, {0, 0}, {600, 140});
-  b.Tr(&finger->transform(), "Label", "hud.hold_to_start", 64, kText, {0.5f, 0.5f}, {0, 0}, {600, 140});
+  GameObject* finger = b.At(r, "FingerTotor", {0.5f, 0.3f}, {0, 0}, {700, 260});
+  IconLabel(&finger->transform(), "Hand", Icon::Hand, 110, kGold, {0.5f, 1}, {0, -55});
+  b.Tr(&finger->transform(), "Label", "hud.hold_to_start", 64, kText, {0.5f, 0}, {0, 60}, {700, 120});
   finger->SetActive(false);
   ui->fingerTotor = finger;
 

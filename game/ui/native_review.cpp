@@ -64,14 +64,19 @@ NativeReview* NativeReview::Create(Transform* parent) {
   Image* shade = Paint(content, kShade);
   shade->raycastTarget = true;
   GameObject* card = At(&content->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {860, 720});
-  Paint(card, kCard, 48);
+  Card(card);
   Transform* c = &card->transform();
-  Label(c, "Title", "review.title", 66, kGold, {0.5f, 1}, {0, -90}, {780, 100});
-  Glyph(c, "Stars", "★★★★★", 90, kGold, {0.5f, 1}, {0, -220}, {600, 120});
-  Label(c, "Body", "review.body", 46, kText, {0.5f, 1}, {0, -360}, {780, 140});
-  TwoTone rate = MakeTwoTone(c, "Rate", {0.5f, 0}, {0, 220}, {520, 130}, kGreen, kGreenBack, "review.rate", 56);
+  Label(c, "Title", "review.title", kTitleSize, kGold, {0.5f, 1}, {0, -90}, {780, 100});
+  std::string stars;
+  for (int i = 0; i < 5; ++i) stars += IconText(Icon::Star);
+  Text* row = Glyph(c, "Stars", stars, 96, kGold, {0.5f, 1}, {0, -220}, {600, 120});
+  row->bold = false;
+  row->outline = false;
+  Label(c, "Body", "review.body", kBodySize, kText, {0.5f, 1}, {0, -360}, {780, 140});
+  TwoTone rate = MakeTwoTone(c, "Rate", {0.5f, 0}, {0, 220}, {520, 130}, kGreen, kGreenBack, "review.rate",
+                             kButtonSize + 6);
   r->btnRate = rate.button;
-  TwoTone later = MakeTwoTone(c, "Later", {0.5f, 0}, {0, 80}, {360, 96}, kGrey, kGreyBack, "review.later", 46);
+  TwoTone later = MakeTwoTone(c, "Later", {0.5f, 0}, {0, 80}, {360, 96}, kGrey, kGreyBack, "review.later", kBodySize);
   r->btnLater = later.button;
 
   content->SetActive(false);

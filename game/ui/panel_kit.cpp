@@ -1,5 +1,7 @@
 #include "game/ui/panel_kit.h"
 
+#include <algorithm>
+
 #include "engine/tween/tween.h"
 #include "game/core/actor_control.h"
 #include "game/core/localized_text.h"
@@ -78,6 +80,47 @@ TwoTone MakeTwoTone(Transform* parent, const std::string& name, Vec2 anchor, Vec
   if (!labelId.empty())
     t.label = Label(&f->transform(), "Label", labelId, fontSize, kText, {0.5f, 0.5f}, {0, 0},
                     {size.x - 30, size.y - 10});
+  return t;
+}
+
+Text* IconLabel(Transform* parent, const std::string& name, Icon icon, float size, Color c, Vec2 anchor, Vec2 pos) {
+  GameObject* go = At(parent, name, anchor, pos, {size, size});
+  auto* t = go->AddComponent<Text>();
+  t->fontSize = size;
+  t->color = c;
+  t->text = IconText(icon);
+  t->raycastTarget = false;
+  return t;
+}
+
+void SetIcon(Text* label, Icon icon) {
+  if (label) label->text = IconText(icon);
+}
+
+Image* Card(GameObject* go, Color c) { return Paint(go, c, kCardRadius); }
+
+IconButton MakeIconButton(Transform* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Color face,
+                          Color back, Icon icon, const std::string& labelId, float fontSize) {
+  IconButton b;
+  static_cast<TwoTone&>(b) = MakeTwoTone(parent, name, anchor, pos, size, face, back, "", 0);
+  Transform* f = &b.face->transform();
+  const float iconSize = std::min(size.y * 0.56f, 72.f);
+  if (labelId.empty()) {
+    b.icon = IconLabel(f, "Icon", icon, iconSize, kText, {0.5f, 0.5f}, {0, 0});
+    return b;
+  }
+  // The icon in a square at the left; the word centred in what is left, inset from the edge.
+  const float iconBox = size.y * 0.9f;
+  b.icon = IconLabel(f, "Icon", icon, iconSize, kText, {0, 0.5f}, {iconBox * 0.5f + 8, 0});
+  const float wordW = size.x - iconBox - 24;
+  b.label = Label(f, "Label", labelId, fontSize, kText, {0, 0.5f}, {iconBox + 8 + wordW * 0.5f, 0}, {wordW, size.y - 10});
+  return b;
+}
+
+TwoTone MakeCloseButton(Transform* parent, Vec2 anchor, Vec2 pos, float side) {
+  TwoTone t = MakeTwoTone(parent, "Close", anchor, pos, {side, side}, kRed, kRedBack, "", 0);
+  t.back->cornerRadius = t.face->cornerRadius = side * 0.5f;
+  IconLabel(&t.face->transform(), "X", Icon::Close, side * 0.5f, kText, {0.5f, 0.5f}, {0, 0});
   return t;
 }
 

@@ -26,6 +26,9 @@ void RoadMapUI::ShowProgress(int level) {
     auto sprite = [&](size_t k) { return k < levelSprits.size() ? levelSprits[k] : std::string(); };
     if (Image* img = levelImage_0.Get()) img->sprite = sprite(i - 1);
     if (Image* img = levelImage_1.Get()) img->sprite = sprite(i);
+    auto icon = [&](size_t k) { return k < levelIcons.size() ? levelIcons[k] : std::string(); };
+    if (Text* t = levelIcon_0.Get()) t->text = icon(i - 1);
+    if (Text* t = levelIcon_1.Get()) t->text = icon(i);
     levelCount = a - newStageLvls[i - 1];
     break;
   }

@@ -17,9 +17,11 @@ class RoadMapUI : public Component {
   Ref<Image> progressLine;             // filled image
   std::vector<int> newStageLvls;       // first level of each stage within a cycle, ascending
   std::vector<std::string> levelSprits;  // one stage icon per stage
+  std::vector<std::string> levelIcons;   // the picture on each stage's icon (icon texts), by stage
   std::vector<Ref<GameObject>> pointCheckMark;  // one per point
   std::vector<Ref<Image>> levelPoints;          // one per point of a stage, plus one
   Ref<Image> levelImage_0, levelImage_1;        // icons of the current and the next stage
+  Ref<Text> levelIcon_0, levelIcon_1;           // the pictures on them
   Color enableLvlColor{1, 1, 1, 0.6f};
   Color completeLvlColor{0.35f, 0.85f, 0.35f, 1};
   Color thisLvlColor{1, 0.8f, 0.2f, 1};

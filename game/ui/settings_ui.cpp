@@ -206,50 +206,61 @@ SettingsUI* SettingsUI::Create(Transform* parent) {
   GameObject* content = Stretch(&root->transform(), "Content");
   Image* shade = Paint(content, kShade);
   shade->raycastTarget = true;  // the game behind does not take taps while paused
-  GameObject* card = At(&content->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {880, 1000});
-  Paint(card, kCard, 48);
+  GameObject* card = At(&content->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {880, 970});
+  Card(card);
   Transform* c = &card->transform();
-  Label(c, "Title", "settings.title", 72, kText, {0.5f, 1}, {0, -80}, {600, 100});
-  TwoTone close = MakeTwoTone(c, "Close", {1, 1}, {-80, -80}, {100, 100}, kRed, kRedBack, "", 0);
-  Glyph(&close.face->transform(), "X", "×", 72, kText, {0.5f, 0.5f}, {0, 0}, {100, 100});
+  IconLabel(c, "TitleIcon", Icon::Settings, 64, kGold, {0, 1}, {kPad + 50, -80});
+  Label(c, "Title", "settings.title", kTitleSize, kText, {0.5f, 1}, {0, -80}, {560, 100});
+  TwoTone close = MakeCloseButton(c, {1, 1}, {-kPad - 50, -80});
   s->btnClose = close.button;
 
-  // A row: its name on the left, a switch on the right.
-  auto row = [&](const char* name, const char* id, float y, Ref<Button>& btn, Ref<Text>& pic, Ref<Text>& state,
-                 Ref<Image>& top, Ref<Image>& bottom) {
-    GameObject* r = At(c, name, {0.5f, 1}, {0, y}, {800, 130});
-    Paint(r, kInset, 36);
-    Label(&r->transform(), "Name", id, 54, kText, {0, 0.5f}, {220, 0}, {380, 110}, Text::Alignment::MiddleLeft);
-    TwoTone sw = MakeTwoTone(&r->transform(), "Switch", {1, 0.5f}, {-160, 0}, {280, 100}, kGreen, kGreenBack, "", 0);
-    pic = Glyph(&sw.face->transform(), "Picture", "", 60, kText, {0, 0.5f}, {60, 0}, {90, 90});
-    state = Label(&sw.face->transform(), "State", "settings.on", 48, kText, {0.5f, 0.5f}, {40, 0}, {170, 90});
+  // A row: an icon and its name on the left, a control on the right, on an inset plate.
+  constexpr float kRowW = 880 - 2 * kPad, kRowH = 130;
+  auto plate = [&](const char* name, Icon icon, const char* id, float y) {
+    GameObject* r = At(c, name, {0.5f, 1}, {0, y}, {kRowW, kRowH});
+    Paint(r, kInset, kRowRadius);
+    IconLabel(&r->transform(), "Icon", icon, 56, kTextDim, {0, 0.5f}, {kPad + 28, 0});
+    Label(&r->transform(), "Name", id, kHeadingSize, kText, {0, 0.5f}, {kPad + 76 + 150, 0}, {300, 110},
+          Text::Alignment::MiddleLeft);
+    return r;
+  };
+  // A switch row: the switch shows its state as an icon and a word.
+  auto row = [&](const char* name, Icon icon, const char* id, float y, Ref<Button>& btn, Ref<Text>& pic,
+                 Ref<Text>& state, Ref<Image>& top, Ref<Image>& bottom) {
+    GameObject* r = plate(name, icon, id, y);
+    TwoTone sw = MakeTwoTone(&r->transform(), "Switch", {1, 0.5f}, {-150, 0}, {260, 100}, kGreen, kGreenBack, "", 0);
+    pic = IconLabel(&sw.face->transform(), "Picture", icon, 54, kText, {0, 0.5f}, {56, 0});
+    state = Label(&sw.face->transform(), "State", "settings.on", kButtonSize, kText, {0.5f, 0.5f}, {40, 0}, {150, 90});
     btn = sw.button;
     top = sw.face;
     bottom = sw.back;
   };
-  row("Sound", "settings.sound", -230, s->btnSound, s->imgSound, s->stateSound, s->topBtnSound, s->bottomBtnSound);
-  row("Vibro", "settings.vibration", -380, s->btnVibro, s->imgVibro, s->stateVibro, s->topBtnVibro,
+  row("Sound", Icon::Music, "settings.sound", -230, s->btnSound, s->imgSound, s->stateSound, s->topBtnSound,
+      s->bottomBtnSound);
+  row("Vibro", Icon::VibrationOn, "settings.vibration", -380, s->btnVibro, s->imgVibro, s->stateVibro, s->topBtnVibro,
       s->bottomBtnVibro);
 
-  GameObject* lang = At(c, "Language", {0.5f, 1}, {0, -530}, {800, 130});
-  Paint(lang, kInset, 36);
-  Label(&lang->transform(), "Name", "settings.language", 54, kText, {0, 0.5f}, {170, 0}, {290, 110},
-        Text::Alignment::MiddleLeft);
+  // The language pair: each language named in itself.
+  GameObject* lang = plate("Language", Icon::Language, "settings.language", -530);
   const char* langIds[2] = {"settings.language.zh", "settings.language.en"};
   for (int i = 0; i < 2; ++i) {
-    TwoTone b = MakeTwoTone(&lang->transform(), i == 0 ? "Chinese" : "English", {1, 0.5f}, {-315.f + 195.f * i, 0},
-                            {180, 96}, kGrey, kGreyBack, langIds[i], 44);
+    TwoTone b = MakeTwoTone(&lang->transform(), i == 0 ? "Chinese" : "English", {1, 0.5f},
+                            {-305.f + 190.f * static_cast<float>(i), 0}, {176, 96}, kGrey, kGreyBack, langIds[i],
+                            kBodySize);
     s->btnLanguage[i] = b.button;
     s->imgLanguage[i] = b.face;
   }
 
-  TwoTone privacy = MakeTwoTone(c, "Privacy", {0.5f, 1}, {-205, -690}, {390, 110}, kBlue, kBlueBack,
-                                "settings.privacy", 46);
+  // Privacy and consent side by side, as wide as the rows together.
+  constexpr float kHalfW = (kRowW - kGap) / 2, kHalfX = (kHalfW + kGap) / 2;
+  IconButton privacy = MakeIconButton(c, "Privacy", {0.5f, 1}, {-kHalfX, -690}, {kHalfW, 110}, kBlue, kBlueBack,
+                                      Icon::Privacy, "settings.privacy", kBodySize);
   s->btnPrivacy = privacy.button;
-  TwoTone consent = MakeTwoTone(c, "Consent", {0.5f, 1}, {205, -690}, {390, 110}, kBlue, kBlueBack,
-                                "settings.consent", 46);
+  IconButton consent = MakeIconButton(c, "Consent", {0.5f, 1}, {kHalfX, -690}, {kHalfW, 110}, kBlue, kBlueBack,
+                                      Icon::Consent, "settings.consent", kBodySize);
   s->btnConsent = consent.button;
-  TwoTone quit = MakeTwoTone(c, "Quit", {0.5f, 1}, {0, -850}, {420, 110}, kRed, kRedBack, "settings.quit", 50);
+  IconButton quit = MakeIconButton(c, "Quit", {0.5f, 1}, {0, -850}, {420, 110}, kRed, kRedBack, Icon::Quit,
+                                   "settings.quit", kButtonSize);
   s->btnQuit = quit.button;
   quit.root->SetActive(false);  // shown where the front end can quit
   s->goQuit = quit.root;

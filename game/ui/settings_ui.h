@@ -31,9 +31,10 @@ class SettingsUI : public panel_kit::ModalPanel {
  public:
   // Authored ---------------------------------------------------------------------------------
   Ref<Button> btnSound, btnVibro, btnClose;
-  /// The pictures of the two switches (glyphs of the interface font).
+  /// The pictures of the two switches (icon labels) and the icons they show.
   Ref<Text> imgSound, imgVibro;
-  std::string soundOn = "♪", soundOff = "✕", vibroOn = "≈", vibroOff = "✕";
+  std::string soundOn = IconText(Icon::SoundOn), soundOff = IconText(Icon::SoundOff);
+  std::string vibroOn = IconText(Icon::VibrationOn), vibroOff = IconText(Icon::VibrationOff);
   /// Face and back of each switch.
   Ref<Image> topBtnSound, bottomBtnSound, topBtnVibro, bottomBtnVibro;
   /// The "on" / "off" word on each switch.

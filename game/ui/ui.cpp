@@ -173,8 +173,8 @@ void UI::UpdateStageIcon(int i) {
     bar->alpha = 0;
     FadeGroup(bar, 1.f, 0.8f);
   }
-  if (Image* icon = stageIcon.Get())
-    if (i >= 0 && static_cast<size_t>(i) < stageSprites.size()) icon->sprite = stageSprites[i];
+  if (Text* icon = stageIcon.Get())
+    if (i >= 0 && static_cast<size_t>(i) < stageSprites.size()) icon->text = stageSprites[i];
   if (CanvasGroup* holder = stageIconParent.Get()) {
     Transform& t = holder->transform();
     Tweens::Kill(holder);
@@ -244,8 +244,8 @@ void UI::ChangeShopToolImage(int index) {
   Tweens::Scale(t, Vec3(1.3f, 1.3f, 1), 0.15f).OnComplete([self, index, &t] {
     UI* ui = self.Get();
     if (!ui) return;
-    Image* img = ui->shopToolImage.Get();
-    if (img && index >= 0 && static_cast<size_t>(index) < ui->ToolSprites.size()) img->sprite = ui->ToolSprites[index];
+    Text* img = ui->shopToolImage.Get();
+    if (img && index >= 0 && static_cast<size_t>(index) < ui->ToolSprites.size()) img->text = ui->ToolSprites[index];
     Tweens::Scale(t, Vec3(1, 1, 1), 0.1f);
   });
 }

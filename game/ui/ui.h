@@ -45,11 +45,11 @@ class UI : public Component {
   /// The upgrade shop panel, slid by its anchored y: 0 at rest (hidden), 1100 open.
   Ref<RectTransform> shop;
   Ref<GameObject> shopCloseDtn;
-  /// Icons of the scraping tool, by tool index.
+  /// Icons of the scraping tool, by tool index (icon texts, engine/ui/widgets.h).
   std::vector<std::string> ToolSprites;
   Ref<RectTransform> shopTool;
-  /// The image shown by shopTool (on it or below it).
-  Ref<Image> shopToolImage;
+  /// The icon label shown by shopTool (on it or below it).
+  Ref<Text> shopToolImage;
   Ref<Button> btnTrunkUpgrade;
   Ref<Button> btnScrapeUpgrade;
   /// The scale button; bound to UpgradeScrapeScale by the HUD's builder.
@@ -69,9 +69,10 @@ class UI : public Component {
   Ref<Image> beckProgressLine;
   /// The three progress stars.
   std::vector<Ref<GameObject>> starts;
-  Ref<Image> stageIcon;
+  /// The icon label of the current stage.
+  Ref<Text> stageIcon;
   Ref<CanvasGroup> stageIconParent;
-  /// Stage icons: 0 scrape, 1 renovation, 2 decoration.
+  /// Stage icons (icon texts): 0 scrape, 1 renovation, 2 decoration.
   std::vector<std::string> stageSprites;
   /// Upgrade button panels by line index: 0 scrape power, 1 trunk, 2 scale.
   std::vector<Ref<ButtonPanel>> buttonPanels;

@@ -20,8 +20,6 @@ constexpr float kFade = 0.3f;
 constexpr int kLevelPictures = 9;
 
 const Color kMaterial[UIChooseMaterial::kMaterials] = {Color::Hex(0xd9825bff), Color::Hex(0x4fb3c8ff)};
-const Color kVideo = Color::Hex(0xff5a8cff);
-const Color kVideoBack = Color::Hex(0xb8325eff);
 
 Color Shade(const Color& c, float k) { return Color(c.r * k, c.g * k, c.b * k, c.a); }
 
@@ -84,12 +82,13 @@ UIChooseMaterial* UIChooseMaterial::Build(Transform* parent) {
   shade->raycastTarget = true;
 
   GameObject* card = pk::At(&root->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {960, 920});
-  pk::Paint(card, pk::kCard, 56);
+  pk::Card(card);
   Transform* ct = &card->transform();
   GameObject* band = pk::Node(ct, "TitleBand", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 170});
-  pk::Paint(band, pk::kInset, 56);
-  pk::Label(ct, "Title", "renovation.material.title", 66, pk::kGold, {0.5f, 1}, {40, -62}, {640, 90});
-  pk::Label(ct, "Subtitle", "renovation.material.subtitle", 40, pk::kTextDim, {0.5f, 1}, {40, -128}, {640, 56});
+  pk::Paint(band, pk::kInset, pk::kCardRadius);
+  pk::Label(ct, "Title", "renovation.material.title", pk::kTitleSize, pk::kGold, {0.5f, 1}, {40, -62}, {640, 90});
+  pk::Label(ct, "Subtitle", "renovation.material.subtitle", pk::kBodySize, pk::kTextDim, {0.5f, 1}, {40, -128},
+            {640, 56});
 
   // This level's job, pinned on the card's corner.
   GameObject* icons = pk::At(ct, "LevelIcons", {0, 1}, {120, -80}, {170, 170});
@@ -113,29 +112,28 @@ UIChooseMaterial* UIChooseMaterial::Build(Transform* parent) {
       panel->shine_0Pos = {x, 40};
     }
     GameObject* tile = pk::At(ct, m == 0 ? "FreeTile" : "PremiumTile", {0.5f, 0.5f}, {x, 40}, {404, 420});
-    pk::Paint(tile, m == 0 ? pk::kGrey : pk::kGold, 40);
+    pk::Paint(tile, m == 0 ? pk::kGrey : pk::kGold, pk::kRowRadius + 8);
     GameObject* face = pk::At(&tile->transform(), "Face", {0.5f, 0.5f}, {0, 0}, {388, 404});
-    pk::Paint(face, pk::kInset, 34);
+    pk::Paint(face, pk::kInset, pk::kRowRadius);
     TileSwatch(&face->transform(), "Swatch", kMaterial[m], {0, 40}, 270);
-    pk::Label(&face->transform(), "Name", names[m], 44, pk::kText, {0.5f, 0}, {0, 52}, {360, 64});
+    pk::Label(&face->transform(), "Name", names[m], pk::kHeadingSize, pk::kText, {0.5f, 0}, {0, 52}, {360, 64});
     if (m == 1) {
       GameObject* star = pk::At(&tile->transform(), "Star", {1, 1}, {-30, -30}, {96, 96});
       pk::Paint(star, pk::kRed, 48);
-      pk::Glyph(&star->transform(), "Glyph", "★", 60, pk::kGold, {0.5f, 0.5f}, {0, 2}, {96, 96});
+      pk::IconLabel(&star->transform(), "Glyph", Icon::Star, 60, pk::kGold, {0.5f, 0.5f}, {0, 2});
     }
   }
 
   pk::TwoTone free = pk::MakeTwoTone(ct, "FreeButton", {0.5f, 0}, {-228, 130}, {380, 128}, pk::kGreen, pk::kGreenBack,
-                                     "renovation.material.free", 56);
+                                     "renovation.material.free", pk::kButtonSize + 6);
   panel->smpleButton = free.button;
 
-  pk::TwoTone premium = pk::MakeTwoTone(ct, "PremiumButton", {0.5f, 0}, {228, 130}, {380, 128}, kVideo, kVideoBack, "", 0);
+  pk::TwoTone premium = pk::MakeTwoTone(ct, "PremiumButton", {0.5f, 0}, {228, 130}, {380, 128}, pk::kVideo, pk::kVideoBack, "", 0);
   Transform* pf = &premium.face->transform();
-  // The video icon: a white screen with the play mark.
-  GameObject* video = pk::At(pf, "VideoIcon", {0, 0.5f}, {78, 0}, {84, 64});
-  pk::Paint(video, pk::kText, 16);
-  pk::Glyph(&video->transform(), "Play", "▶", 40, kVideo, {0.5f, 0.5f}, {3, 0}, {84, 64});
-  pk::Label(pf, "Label", "renovation.material.premium", 52, pk::kText, {0.5f, 0.5f}, {44, 0}, {250, 118});
+  // The video camera before the word.
+  pk::IconLabel(pf, "VideoIcon", Icon::Video, 66, pk::kText, {0, 0.5f}, {76, 0});
+  pk::Label(pf, "Label", "renovation.material.premium", pk::kButtonSize + 6, pk::kText, {0.5f, 0.5f}, {50, 0},
+            {240, 118});
   // The streak that sweeps over the button and starts over.
   GameObject* streak = pk::At(pf, "Shine_1", {0.5f, 0.5f}, {-150, 0}, {40, 112});
   streak->transform().setLocalEulerAngles({0, 0, -14});

@@ -162,7 +162,7 @@ TEST_F(HudTest, ShopSlidesAndRaisesItsEvents) {
   EXPECT_EQ(opened, 2);
 
   // The close button closes the shop.
-  ui->shopCloseDtn->GetComponent<Button>()->onClick();
+  ui->shopCloseDtn->GetComponentInChildren<Button>()->onClick();
   EXPECT_EQ(closed, 2);
   Frames(40);
   EXPECT_NEAR(shop->anchoredPosition.y, 0.f, 0.5f);
@@ -451,7 +451,7 @@ TEST_F(HudTest, SceneKindsShowOrHideTheCounters) {
 TEST_F(HudTest, StageIconSwitchesStarsAndFlags) {
   MakeHud();
   ui->UpdateStageIcon(2);
-  EXPECT_EQ(ui->stageIcon->sprite, ui->stageSprites[2]);
+  EXPECT_EQ(ui->stageIcon->text, ui->stageSprites[2]);
   EXPECT_FALSE(ui->starts[0]->transform().parent()->gameObject().activeSelf());
   EXPECT_FALSE(ui->progressBarFlag_0->activeSelf());
   EXPECT_TRUE(ui->progressBarFlag_1->activeSelf());
@@ -460,7 +460,7 @@ TEST_F(HudTest, StageIconSwitchesStarsAndFlags) {
   EXPECT_NEAR(ui->ProgressBar->alpha, 1.f, 1e-4f);
   ui->ResetInfo(7);
   EXPECT_EQ(ui->levelText->text, "7");
-  EXPECT_EQ(ui->stageIcon->sprite, ui->stageSprites[0]);
+  EXPECT_EQ(ui->stageIcon->text, ui->stageSprites[0]);
   EXPECT_TRUE(ui->starts[0]->transform().parent()->gameObject().activeSelf());
   EXPECT_TRUE(ui->progressBarFlag_0->activeSelf());
   EXPECT_FALSE(ui->progressBarFlag_1->activeSelf());

@@ -295,11 +295,11 @@ TEST_F(SettingsTest, AnEnglishLabelTooWideForItsBoxIsDrawnSmaller) {
     const float width = EstimatedTextWidth(t->text, &lines) * t->fontSize;
     EXPECT_LE(width, rt->rect().width + 0.5f) << l->id << " overflows its box";
   }
-  // "Settings" on the narrow menu button is the tightest fit.
-  Text* menu = ui->leftButonGroup->settingsBtn->GetComponentInChildren<Text>();
-  EXPECT_LT(menu->fontSize, 36.f);
+  // "Settings" under the icon of the narrow menu button is the tightest fit.
+  Text* menu = ui->leftButonGroup->settingsBtn->transform().Find("Label")->gameObject().GetComponent<Text>();
+  EXPECT_LT(menu->fontSize, panel_kit::kCaptionSize);
   settings->SetLanguage(Language::Chinese);
-  EXPECT_EQ(menu->fontSize, 36.f) << "back at its authored size when it fits again";
+  EXPECT_EQ(menu->fontSize, panel_kit::kCaptionSize) << "back at its authored size when it fits again";
 }
 
 TEST(StartLanguage, TheCommandLineThenTheStoredChoiceThenTheSystemDecide) {
