@@ -498,7 +498,7 @@ void Renderer::DrawFrame(Engine& engine) {
   if (cam) {
     for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
       if (!r->enabled()) continue;
-      const Mat4& world = r->transform().localToWorldMatrix();
+      const Mat4 world = r->DrawMatrix();
       Color c = r->EffectiveColor(MaterialProps::kColor);
       Color e = r->EffectiveColor(MaterialProps::kEmission);
       bool transparent = r->transparent() || c.a < 0.999f;
