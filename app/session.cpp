@@ -21,6 +21,7 @@
 #include "engine/core/app_shell.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
+#include "engine/gfx/particle_system.h"
 #include "engine/store/data_folder.h"
 #include "engine/store/files.h"
 #include "engine/store/prefs.h"
@@ -170,6 +171,8 @@ bool Session::Init(std::string& error) {
   EngineConfig cfg;
   cfg.seed = opts_.seed;
   engine_ = std::make_unique<Engine>(cfg);
+  // Effects that only show (particles, squashes) cost nothing where nothing is drawn.
+  engine_->Get<ParticleDrawing>().drawn = !opts_.headless;
   DataFolder::Result folder = DataFolder::Resolve(opts_.dataDir.value_or(""));
   dataDir_ = folder.path;
   progressKept_ = folder.keepsProgress();
@@ -441,6 +444,7 @@ int RunHeadless(const Options& opts) {
     Log::Error(error);
     return session.initExitStatus();
   }
+  session.engine().Get<ParticleDrawing>().drawn = false;  // also when a window could not open
   const bool demo = opts.seconds == 0 && opts.levels == 0 && !session.replaying();
   if (demo) Log::Info("junkyard: headless run; stop it with Ctrl+C");
   const float dt = kFixedFrameTime;

@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace junk {
 
 namespace {
@@ -53,6 +55,14 @@ float MeshRenderer::EffectiveFloat(const std::string& name, float fallback) cons
 
 bool MeshRenderer::transparent() const {
   return sharedMaterial && sharedMaterial->renderMode() == RenderMode::Transparent;
+}
+
+Mat4 MeshRenderer::DrawMatrix() const {
+  const Mat4& world = transform().localToWorldMatrix();
+  if (lookScale == Vec3(1, 1, 1) && lookOffset == Vec3(0, 0, 0)) return world;
+  Mat4 m = glm::scale(world, lookScale);
+  m[3] += Vec4(lookOffset, 0);
+  return m;
 }
 
 }  // namespace junk

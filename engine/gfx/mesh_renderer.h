@@ -31,6 +31,13 @@ class MeshRenderer : public Copyable<MeshRenderer> {
   MaterialPtr sharedMaterial;
   bool castShadows = true;
   bool receiveShadows = true;
+  /// A look's squash and hop on top of the transform (a frag coming loose, a coin taken):
+  /// scale on the object's own axes, then an offset in world units. Only drawing reads it,
+  /// so colliders keep their size and a look never changes how the game plays.
+  Vec3 lookScale{1, 1, 1};
+  Vec3 lookOffset{0, 0, 0};
+  /// The matrix it is drawn with: the transform's, with the look applied.
+  Mat4 DrawMatrix() const;
 
   /// This renderer's own material: copies the shared one on first use (so later changes
   /// touch only this renderer) and returns the copy.

@@ -569,7 +569,7 @@ void Renderer::DrawFrame(Engine& engine) {
   if (cam) {
     for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
       if (!r->enabled()) continue;
-      const Mat4& world = r->transform().localToWorldMatrix();
+      const Mat4 world = r->DrawMatrix();
       if (!cull.Keeps(world, r->model, r->castShadows)) {
         ++stats_.culled;
         continue;

@@ -9,6 +9,7 @@
 #include "engine/store/prefs.h"
 #include "game/core/save_book.h"
 #include "game/core/wallet.h"
+#include "game/util/fx_bursts.h"
 
 namespace junk {
 
@@ -97,6 +98,7 @@ Routine Gem::TakeGem(Ref<GameObject> player, float speed) {
   if (Collider* c = myCollider.Get()) c->setEnabled(false);
   // Without its colliders the body would fall through the floor under the flight.
   if (Rigidbody* b = body.Get()) b->setIsKinematic(true);
+  engine().Get<FxBursts>().PickupSquash(gameObject());
   float t = 0;
   const Vec3 start = transform().position();
   Vec3 target = start;

@@ -22,6 +22,7 @@
 #include "game/storage/frag.h"
 #include "game/storage/frag_save.h"
 #include "game/storage/trunk.h"
+#include "game/util/fx_bursts.h"
 
 namespace junk {
 
@@ -219,6 +220,7 @@ void Merchant::MoneySpown() {
   GameObject* coin = MakeCoin(transform().position() + Vec3(0, 3, 0));
   Money3D* money = coin ? coin->GetComponent<Money3D>() : nullptr;
   if (!money) return;
+  engine().Get<FxBursts>().CoinBurst(transform().position() + Vec3(0, 3, 0));
   money->SetPrise(moneyPrice);
   money3DList.emplace_back(money);
   money->Taken.SubscribeForever([self = Ref<Merchant>(this)](Money3D* m) {

@@ -8,6 +8,7 @@
 #include "game/core/wallet.h"
 #include "game/economy/money_collect_text.h"
 #include "game/services/sound.h"
+#include "game/util/fx_bursts.h"
 
 namespace junk {
 
@@ -44,6 +45,7 @@ Routine Money3D::OnTaken(Ref<GameObject> player) {
   const Vec3 start = transform().position();
   engine().Get<Wallet>().UpdateMoney(price, false);
   Sound::Play(SoundMoment::Coin);
+  engine().Get<FxBursts>().PickupSquash(gameObject());
   if (MoneyCollectText* label = MoneyCollectText::Instance()) label->OnMoneyTake(price, start);
   Vec3 target = start;
   while (t < 0.9f) {

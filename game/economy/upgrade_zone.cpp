@@ -10,6 +10,7 @@
 #include "game/player/camera_controller.h"
 #include "game/player/player.h"
 #include "game/ui/ui.h"
+#include "game/util/fx_bursts.h"
 
 namespace junk {
 
@@ -21,6 +22,10 @@ bool IsPlayer(const Collider& c) { return c.CompareTag("Player") && c.GetCompone
 
 void UpgradeZone::OnEnable() {
   moneyConn_ = engine().Get<UpgradeShop>().EnoughMoneyToUpgrade.Subscribe([this](bool e) { OnEnoughtMoneyToUpgrade(e); });
+  upgradeConn_ = engine().Get<UpgradeShop>().OnUpgrade.Subscribe([this](UpgradeItem&) {
+    const GameObject* at = shopper_.Get();
+    engine().Get<FxBursts>().Celebrate((at ? at->transform().position() : transform().position()) + Vec3(0, 1.2f, 0));
+  });
   for (const Ref<SpriteRenderer>& r : rends) {
     SpriteRenderer* sprite = r.Get();
     if (!sprite) continue;
@@ -43,6 +48,7 @@ void UpgradeZone::OnDisable() {
 void UpgradeZone::OnTriggerEnter(Collider& other) {
   if (!IsPlayer(other)) return;
   if (!players_.Enter(other)) return;  // another collider of the same character is already in
+  shopper_ = &other.gameObject();
   if (CameraController* cam = CameraController::Instance()) cam->CameraZoomUpgradeZone(true);
   if (UI* ui = UI::Instance()) ui->OpenShop();
 }

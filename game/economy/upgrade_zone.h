@@ -31,6 +31,8 @@ class UpgradeZone : public Component {
 
  private:
   ScopedConnection moneyConn_;
+  ScopedConnection upgradeConn_;  // a flash and confetti over the player for each upgrade
+  Ref<GameObject> shopper_;       // the character that came in last
   ZoneOccupants players_;
 };
 

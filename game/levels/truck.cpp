@@ -12,6 +12,7 @@
 #include "game/core/pointer_arrows.h"
 #include "game/player/camera_controller.h"
 #include "game/services/sound.h"
+#include "game/util/fx_bursts.h"
 
 namespace junk {
 
@@ -142,6 +143,9 @@ void Truck::Hid(bool isLoad) {
 }
 
 void Truck::EnterNextLevelTrigger() {
+  // The level is done: a flash and confetti where the player stepped in.
+  const GameObject* zone = nextLevelZone.Get();
+  engine().Get<FxBursts>().Celebrate((zone ? zone->transform().position() : transform().position()) + Vec3(0, 1.5f, 0), 1.5f);
   Close_Door();
   ShowCar(false);
 }

@@ -18,6 +18,7 @@
 #include "game/core/strings.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/util/trigger_zone.h"
+#include "game/player/look_at_camera.h"
 
 namespace junk::prefabs {
 
@@ -100,6 +101,7 @@ T* Collector(Engine& e, Transform* parent, const json& p, const char* name, cons
   else text->text = labelId;
   text->color = Color::Hex(0xffd34aff);
   label->SetActive(false);
+  LookAtCamera::Apply(*label);
   c->popUpText = label;
   return c;
 }

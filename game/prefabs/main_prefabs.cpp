@@ -31,6 +31,7 @@
 #include "game/storage/trunk.h"
 #include "game/prefabs/tutorial_prefabs.h"
 #include "game/tutorial/arrow_indicator.h"
+#include "game/player/look_at_camera.h"
 
 namespace junk::prefabs {
 
@@ -218,6 +219,7 @@ GameObject* Sign(Engine& e, Transform* parent, const char* name, const char* tex
   Localize(t, textId);
   t->color = color;
   t->characterSize = 0.6f;
+  LookAtCamera::Apply(*s);
   return s;
 }
 

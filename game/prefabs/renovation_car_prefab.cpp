@@ -12,6 +12,7 @@
 #include "game/player/camera_controller.h"
 #include "game/prefabs/prefab_util.h"
 #include "game/renovation/renovation_car.h"
+#include "game/player/look_at_camera.h"
 
 namespace junk::prefabs {
 
@@ -181,6 +182,7 @@ GameObject* RenovationCarPrefab(Engine& e, Transform* parent, const json& p) {
   text->characterSize = 0.7f;
   text->color = Color::Hex(0xfff2a8ff);
   car->unlockText = text;
+  LookAtCamera::Apply(*label);
 
   // The unlock show: the burst around the car and the view from ahead and to the side.
   GameObject* burstGo = e.CreateObject("FX_unlock", rt);

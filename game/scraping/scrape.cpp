@@ -9,6 +9,7 @@
 #include "game/core/layers.h"
 #include "game/storage/frag.h"
 #include "game/util/collider_events.h"
+#include "game/util/fx_bursts.h"
 
 namespace junk {
 
@@ -66,6 +67,11 @@ void Scrape::OnContact(GameObject* other) {
   Ref<Frag> ref(frag);
   if (std::find(reportedThisStep_.begin(), reportedThisStep_.end(), ref) != reportedThisStep_.end()) return;
   reportedThisStep_.push_back(ref);
+  // Sparks where the head bites, thrown back off the car toward the tool.
+  const Vec3 fragAt = frag->transform().position();
+  const GameObject* head = scrapeHead.Get();
+  const Vec3 headAt = head ? head->transform().position() : transform().position();
+  engine().Get<FxBursts>().ScrapeBite(Lerp(fragAt, headAt, 0.35f), headAt - fragAt);
   FragScraping(frag);
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/level_flow.h"
 #include "game/core/layers.h"
 #include "game/storage/trunk.h"
+#include "game/util/fx_bursts.h"
 
 namespace junk {
 
@@ -86,6 +87,7 @@ Routine Frag::OnScrapeRoutine() {
   gameObject().setTag(FragTags::kIdle);
   if (myRigitbody) myRigitbody->setIsKinematic(false);
   UseParticle();
+  engine().Get<FxBursts>().FragPop(myRend.Get());
 
   FragSource* m = scrapeFragManag.Get();
   const FragScrapeType type = m ? m->ScrapeType() : static_cast<FragScrapeType>(-1);

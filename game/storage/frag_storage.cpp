@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "game/storage/frag.h"
 #include "game/util/bezier.h"
+#include "game/util/fx_bursts.h"
 
 namespace junk {
 
@@ -121,15 +122,18 @@ Routine AnimatedFragStorage::FragMoveToRoutine(Ref<Frag> frag, Transform* target
   // A zero duration lands on the first frame instead of dividing by zero.
   const float duration = std::max(moveSpeed, 1e-4f);
   float time = 0;
+  FxBursts& fx = engine().Get<FxBursts>();
   co_await endOfFrame();
   while (true) {
     if (!frag.Valid()) co_return;
     frag->transform().setLocalPosition(Bezier::MoveBezier(start, control, pos, time));
+    fx.Trail(frag->transform().position());
     time += Time::deltaTime() / duration;
     if (time >= 1) break;
     co_await endOfFrame();
   }
   frag->transform().setLocalPosition(pos);
+  fx.PickupSquash(frag->gameObject());
   EachDropAnimEnded(frag.Get());
 }
 

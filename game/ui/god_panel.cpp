@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/camera/free_camera_control.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "game/core/actor_control.h"
 #include "game/core/debug_labels.h"
 #include "game/core/strings.h"
 #include "game/core/wallet.h"
@@ -112,6 +114,31 @@ void GodPanel::SetShown(bool shown) {
 bool GodPanel::Shown() const {
   const GameObject* c = content.Get();
   return c && c->activeSelf();
+}
+
+void GodPanel::SetFreeCamera(bool on) {
+  FreeCameraControl* running = engine().FindObjectOfType<FreeCameraControl>(true);
+  if (running && !running->enabled()) running = nullptr;  // closed, gone at the end of the frame
+  if (on == (running != nullptr)) return;
+  Haptic::ButtonHaptic();
+  ActorControl& actors = engine().Get<ActorControl>();
+  if (!on) {
+    FreeCameraControl::Close(*running);
+    actors.SetActorMove(true);
+    return;
+  }
+  // Beside the camera rig, in the main scene, so a level change does not take it away.
+  Camera* cam = Camera::main();
+  Transform* rig = cam ? cam->transform().parent() : nullptr;
+  UI* ui = UI::Instance();
+  FreeCameraControl::Open(engine(), rig, ui ? &ui->gameObject() : nullptr);
+  // The fly keys are the walking keys too: the player waits while the camera flies.
+  actors.SetActorMove(false);
+}
+
+bool GodPanel::FreeCameraOn() const {
+  const FreeCameraControl* running = engine().FindObjectOfType<FreeCameraControl>(true);
+  return running && running->enabled();
 }
 
 bool GodPanel::OpenDisplay(const std::string& name) {

@@ -47,6 +47,11 @@ class GodPanel : public Component {
   bool OpenDisplay(const std::string& name);
   static const std::vector<std::string>& DisplayNames();
 
+  /// The debug free camera: on, a camera of its own flies over the yard while the player
+  /// stands still; off, the picture goes back to the rig and the player walks again.
+  void SetFreeCamera(bool on);
+  bool FreeCameraOn() const;
+
   /// The fail-frags button: the coordinator runs GameManager::FailFrags.
   Event<> FailFragsWanted;
 

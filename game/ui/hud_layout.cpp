@@ -483,7 +483,8 @@ void DebugCanvas(Builder& b, Transform* parent, UI* ui) {
       {"FailFrags", "displays.god.fail", [self] { if (GodPanel* g = self.Get()) g->FailFragsWanted(); }},
       {"Balance", "displays.god.balance", [hud] { if (UI* u = hud.Get()) { u->LoseBalance(); u->SetIndicatorPoint(0.5f); } }},
       {"Restore", "displays.god.restore", [hud] { if (UI* u = hud.Get()) u->RestoreBalance(); }},
-      {"Card", "displays.god.card", [self] { if (GodPanel* g = self.Get()) g->OpenDisplay("notification"); }}};
+      {"Card", "displays.god.card", [self] { if (GodPanel* g = self.Get()) g->OpenDisplay("notification"); }},
+      {"FreeCamera", "displays.god.free_camera", [self] { if (GodPanel* g = self.Get()) g->SetFreeCamera(!g->FreeCameraOn()); }}};
   int i = 0;
   for (const auto& [name, caption, fn] : actions) {
     const Vec2 at{i % 2 == 0 ? -150.f : 150.f, y - static_cast<float>(i / 2) * 100};
