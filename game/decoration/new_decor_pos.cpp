@@ -81,7 +81,9 @@ void NewDecorPos::Start() {
     const Vec3 s = transform().localScale();
     transform().setLocalScale(Vec3(d, s.y, d));
     transform().setPosition(decor->transform().position());
-    for (Ref<MeshRenderer>& r : decorRends) r->setEnabled(false);
+    // A house room restores its placed pieces before their spots start: those stay shown.
+    if (!inPos)
+      for (Ref<MeshRenderer>& r : decorRends) r->setEnabled(false);
   }
   if (GameObject* aura = Aura()) aura->SetActive(false);
   StartRoutine(LoadAtEndOfFrame());
@@ -165,14 +167,17 @@ void NewDecorPos::Filled() {
   ShowSpotProgress(counts);
 }
 
+// The house's rooms keep their own keys for what is placed: the level's keys would name a
+// level's spot with the same sibling index.
 void NewDecorPos::Save() {
+  if (engine().Get<LevelFlow>().IsInHouseScene()) return;
   if (inPos) keys::DecorInPos.Of(engine().Get<LevelFlow>().Level(), transform().GetSiblingIndex()).Set(1);
 }
 
 // A spot saved as filled shows its furniture at once. The key stays: it is what keeps the spot
 // filled through the next kill.
 void NewDecorPos::Load() {
-  if (inPos) return;
+  if (inPos || engine().Get<LevelFlow>().IsInHouseScene()) return;
   if (keys::DecorInPos.Of(engine().Get<LevelFlow>().Level(), transform().GetSiblingIndex()).Get() != 1) return;
   if (Collider* c = GetComponent<Collider>()) c->setEnabled(false);
   DisableAura();
