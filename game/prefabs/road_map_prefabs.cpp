@@ -160,8 +160,13 @@ GameObject* Car(Engine& e, Transform* parent) {
 
 GameObject* Cloud(Engine& e, Transform* parent, const std::string& name) {
   GameObject* go = e.CreateObject(name, parent);
-  GameObject* puff = Part(e, &go->transform(), "Puff", MeshKind::Sphere, {0, 9, 0}, {6, 4, 4},
-                          SharedMaterial(e, "RM_Cloud", Color(1, 1, 1, 0.9f), true), false);
+  // A speech bubble over the customer: a white puff with a tail and a big mark on it.
+  GameObject* puff = Part(e, &go->transform(), "Puff", MeshKind::Sphere, {0, 9, 0}, {5.2f, 3.6f, 3.f},
+                          SharedMaterial(e, "RM_Cloud", Color(1, 1, 1, 0.95f), true), false);
+  Part(e, &puff->transform(), "Tail", MeshKind::Sphere, {-0.2f, -0.5f, 0}, {0.25f, 0.35f, 0.6f},
+       SharedMaterial(e, "RM_Cloud", Color(1, 1, 1, 0.95f), true), false)
+      ->transform()
+      .setLocalEulerAngles({0, 0, 30});
   auto* anim = puff->AddComponent<Animator>();
   Animator::State idle;
   idle.name = "Idle";
@@ -172,9 +177,11 @@ GameObject* Cloud(Engine& e, Transform* parent, const std::string& name) {
   well.loop = false;
   well.next = "Idle";
   anim->AddState(well);
-  auto* label = Empty(e, &puff->transform(), "Text", {0, 0, -1.2f})->AddComponent<TextMesh>();
+  auto* label = Empty(e, &puff->transform(), "Text", {0, 0.05f, -0.56f})->AddComponent<TextMesh>();
   label->text.push_back('!');  // one character; an assignment trips a GCC 12 -O3 false warning
   label->faceCamera = true;
+  label->characterSize = 0.6f;
+  label->color = Color::Hex(0xf2603aff);
   return go;
 }
 

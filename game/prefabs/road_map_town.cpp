@@ -489,10 +489,21 @@ void TownStreets::LateUpdate() {
 
 // Fields and copses on the open land between and around the pieces, off the streets.
 void TownStreets::Countryside(RM_Manager* rm, const std::vector<Vec3>& streets) {
-  std::vector<Vec3> pieces;
+  std::vector<Vec3> pieces, seas;
   for (const Ref<RM_LevelStageMap>& m : {rm->lastStageMap, rm->thisStageMap, rm->nextStageMap})
-    if (RM_LevelStageMap* map = m.Get()) pieces.push_back(map->transform().position());
+    if (RM_LevelStageMap* map = m.Get()) {
+      pieces.push_back(map->transform().position());
+      if (map->stageIndex == static_cast<int>(TownDistrict::Seaside)) seas.push_back(map->transform().position());
+    }
   if (pieces.empty()) return;
+  // The sea of a seaside piece runs out past its edge (see Ground): no field or copse in it.
+  auto inSea = [&seas](Vec3 at, float margin) {
+    for (const Vec3& p : seas) {
+      const float x = at.x - p.x, z = at.z - p.z;
+      if (x - z > kShore - margin && std::abs(x + z) < 1.4142f * 115.f + margin) return true;
+    }
+    return false;
+  };
   Engine& e = engine();
   GameObject* holder = e.CreateObject("Countryside", &transform());
   Transform* ht = &holder->transform();
@@ -500,16 +511,16 @@ void TownStreets::Countryside(RM_Manager* rm, const std::vector<Vec3>& streets) 
   TownRng rng{12345};
   constexpr float kCell = 17.f;
   for (float x = -70; x <= 292; x += kCell)
-    for (float z = -70; z <= 292; z += kCell) {
+    for (float z = -129; z <= 292; z += kCell) {
       const Vec3 at(x + rng.Range(-3, 3), 0, z + rng.Range(-3, 3));
       const int roll = rng.Pick(100);
-      const float size = rng.Range(8, 13);
+      const float size = roll < 55 ? rng.Range(8, 13) : 7.f;  // a field, or a copse and its shade
       bool free = true;
       for (const Vec3& p : pieces)
         if (std::abs(at.x - p.x) < kPieceHalf + size / 2 + 1 && std::abs(at.z - p.z) < kPieceHalf + size / 2 + 1) free = false;
       for (size_t i = 0; free && i < streets.size(); ++i)
         if (std::hypot(at.x - streets[i].x, at.z - streets[i].z) < size * 0.75f + kRoadWidth) free = false;
-      if (!free) continue;
+      if (!free || inSea(at, size)) continue;
       TownKit k{e, ht};
       if (roll < 55) {
         const uint32_t crop = crops[rng.Pick(5)];
