@@ -12,6 +12,8 @@
 
 namespace junk::prefabs {
 
+// Own names, kept apart from the other factories built in one batch with this file.
+namespace furniture_models {
 namespace {
 
 // The colours one material paints furniture in. The fresh palette is light birch, sky-blue
@@ -344,28 +346,30 @@ const std::array<Piece, static_cast<size_t>(FurnitureKind::Count)>& Pieces() {
 }
 
 }  // namespace
+}  // namespace furniture_models
+
 
 std::string_view FurnitureName(FurnitureKind kind) {
   const size_t i = static_cast<size_t>(kind);
-  return i < Pieces().size() ? Pieces()[i].name : std::string_view("sofa");
+  return i < furniture_models::Pieces().size() ? furniture_models::Pieces()[i].name : std::string_view("sofa");
 }
 
 std::optional<FurnitureKind> FurnitureKindByName(std::string_view name) {
-  for (size_t i = 0; i < Pieces().size(); ++i)
-    if (Pieces()[i].name == name) return static_cast<FurnitureKind>(i);
+  for (size_t i = 0; i < furniture_models::Pieces().size(); ++i)
+    if (furniture_models::Pieces()[i].name == name) return static_cast<FurnitureKind>(i);
   return std::nullopt;
 }
 
 Vec3 FurnitureSize(FurnitureKind kind) {
   const size_t i = static_cast<size_t>(kind);
-  return Pieces()[i < Pieces().size() ? i : 0].size;
+  return furniture_models::Pieces()[i < furniture_models::Pieces().size() ? i : 0].size;
 }
 
 GameObject* MakeFurniture(Engine& e, Transform* parent, FurnitureKind kind, int material) {
-  const size_t i = static_cast<size_t>(kind) < Pieces().size() ? static_cast<size_t>(kind) : 0;
-  const Piece& piece = Pieces()[i];
+  const size_t i = static_cast<size_t>(kind) < furniture_models::Pieces().size() ? static_cast<size_t>(kind) : 0;
+  const furniture_models::Piece& piece = furniture_models::Pieces()[i];
   GameObject* root = e.CreateObject(std::string("Furniture_") + std::string(piece.name), parent);
-  Build b(e, root, material);
+  furniture_models::Build b(e, root, material);
   piece.build(b);
   return root;
 }

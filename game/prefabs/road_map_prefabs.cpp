@@ -3,6 +3,7 @@
 // x 111 and the next at (222, 222), so roads cross from piece to piece.
 #include "game/prefabs/road_map_prefabs.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/anim/animator.h"
@@ -17,6 +18,7 @@
 #include "game/levels/road_map.h"
 #include "game/prefabs/character_prefab.h"
 #include "game/prefabs/prefab_util.h"
+#include "game/prefabs/road_map_town.h"
 
 namespace junk::prefabs {
 
@@ -87,16 +89,12 @@ RM_LevelPoint* LevelPoint(Engine& e, Transform* parent, int index, int level) {
 }
 
 GameObject* Piece(Engine& e, Transform* parent, const std::string& name, int stageIndex, std::array<int, 3> levels,
-                  Color ground) {
+                  uint32_t seed) {
   GameObject* go = e.CreateObject(name, parent);
   auto* map = go->AddComponent<RM_LevelStageMap>();
   map->stageIndex = stageIndex;
-  Part(e, &go->transform(), "Land", MeshKind::Box, {0, -0.5f, 0}, {104, 1, 104},
-       SharedMaterial(e, name + "_Land", ground), false);
-  // A few landmarks so neighbouring pieces read apart.
-  for (int i = 0; i < 4; ++i)
-    Part(e, &go->transform(), "Tree", MeshKind::Sphere, {-40.f + 27.f * i, 2.5f, 38.f - 25.f * (i % 2)}, {5, 5, 5},
-         SharedMaterial(e, "RM_Tree", Color(0.2f, 0.55f, 0.25f, 1)));
+  // Each stage's piece is its own district of the town.
+  TownPiece(e, &go->transform(), static_cast<TownDistrict>(std::clamp(stageIndex, 0, 2)), seed);
   for (int i = 0; i < 3; ++i) map->levelPoins[static_cast<size_t>(i)] = LevelPoint(e, &go->transform(), i, levels[i]);
   return go;
 }
@@ -114,10 +112,42 @@ GameObject* Car(Engine& e, Transform* parent) {
   auto* car = go->AddComponent<RM_Car>();
   GameObject* body = Empty(e, &go->transform(), "Body", Vec3(0));
   body->transform().setLocalScale(Vec3(1.8f));
-  Part(e, &body->transform(), "Chassis", MeshKind::Box, {0, 0.8f, 0}, {2.2f, 0.8f, 4.2f},
-       SharedMaterial(e, "RM_CarPaint", Color(0.85f, 0.2f, 0.15f, 1)));
-  Part(e, &body->transform(), "Cab", MeshKind::Box, {0, 1.6f, 0.5f}, {2, 0.9f, 1.6f},
-       SharedMaterial(e, "RM_CarGlass", Color(0.6f, 0.8f, 0.95f, 1)));
+  Transform* bt = &body->transform();
+  // The player's pick-up seen from above: a bright body, a cab with windows all round, an open
+  // bed, wheels that show past the sides, lamps front and back. It faces +z.
+  const MaterialPtr paint = SharedMaterial(e, "RM_CarPaint", Color::Hex(0xf2603aff));
+  const MaterialPtr roof = SharedMaterial(e, "RM_CarRoof", Color::Hex(0xfff2e0ff));
+  const MaterialPtr glass = SharedMaterial(e, "RM_CarGlass", Color::Hex(0x8fd0f2ff));
+  const MaterialPtr trim = SharedMaterial(e, "RM_CarTrim", Color::Hex(0x2c3038ff));
+  const MaterialPtr tyre = SharedMaterial(e, "tyre", Color::Hex(0x2a2a2aff));
+  const MaterialPtr hub = SharedMaterial(e, "RM_CarHub", Color::Hex(0xd7dbe2ff));
+  Part(e, bt, "Chassis", MeshKind::Box, {0, 0.75f, 0}, {2.1f, 0.6f, 4.2f}, paint);
+  Part(e, bt, "Skirt", MeshKind::Box, {0, 0.45f, 0}, {2.0f, 0.2f, 4.0f}, trim);
+  Part(e, bt, "Cab", MeshKind::Box, {0, 1.45f, 0.35f}, {1.9f, 0.8f, 1.6f}, paint);
+  Part(e, bt, "Roof", MeshKind::Box, {0, 1.88f, 0.3f}, {1.8f, 0.08f, 1.4f}, roof);
+  GameObject* screen = Part(e, bt, "Windscreen", MeshKind::Box, {0, 1.5f, 1.17f}, {1.7f, 0.6f, 0.06f}, glass, false);
+  screen->transform().setLocalEulerAngles({-20, 0, 0});
+  Part(e, bt, "RearWindow", MeshKind::Box, {0, 1.5f, -0.46f}, {1.6f, 0.45f, 0.05f}, glass, false);
+  for (float x : {-0.96f, 0.96f}) {
+    Part(e, bt, "SideWindow", MeshKind::Box, {x, 1.52f, 0.35f}, {0.04f, 0.45f, 1.3f}, glass, false);
+    Part(e, bt, "BedSide", MeshKind::Box, {x * 1.02f, 1.2f, -1.3f}, {0.1f, 0.3f, 1.6f}, paint);
+  }
+  Part(e, bt, "Bed", MeshKind::Box, {0, 1.06f, -1.3f}, {1.85f, 0.04f, 1.6f}, trim, false);
+  Part(e, bt, "Bonnet", MeshKind::Box, {0, 1.08f, 1.6f}, {1.9f, 0.08f, 0.9f}, paint);
+  const MaterialPtr lamp = SharedMaterial(e, "RM_CarLamp", Color::Hex(0xfff3c4ff));
+  const MaterialPtr tail = SharedMaterial(e, "RM_CarTail", Color::Hex(0xe5484dff));
+  for (float x : {-0.7f, 0.7f}) {
+    Part(e, bt, "Headlight", MeshKind::Box, {x, 0.85f, 2.11f}, {0.4f, 0.2f, 0.05f}, lamp, false);
+    Part(e, bt, "TailLamp", MeshKind::Box, {x, 0.9f, -2.11f}, {0.3f, 0.2f, 0.05f}, tail, false);
+  }
+  Part(e, bt, "Bumper", MeshKind::Box, {0, 0.5f, 2.15f}, {2.2f, 0.2f, 0.15f}, hub);
+  for (float x : {-1.f, 1.f})
+    for (float z : {1.35f, -1.35f}) {
+      GameObject* w = Part(e, bt, "Wheel", MeshKind::Cylinder, {x, 0.42f, z}, {0.84f, 0.16f, 0.84f}, tyre);
+      w->transform().setLocalEulerAngles({0, 0, 90});
+      GameObject* h = Part(e, bt, "Hub", MeshKind::Cylinder, {x * 1.04f, 0.42f, z}, {0.4f, 0.16f, 0.4f}, hub, false);
+      h->transform().setLocalEulerAngles({0, 0, 90});
+    }
   car->body = body;
   auto* rb = go->AddComponent<Rigidbody>();
   rb->setIsKinematic(true);
@@ -130,8 +160,13 @@ GameObject* Car(Engine& e, Transform* parent) {
 
 GameObject* Cloud(Engine& e, Transform* parent, const std::string& name) {
   GameObject* go = e.CreateObject(name, parent);
-  GameObject* puff = Part(e, &go->transform(), "Puff", MeshKind::Sphere, {0, 9, 0}, {6, 4, 4},
-                          SharedMaterial(e, "RM_Cloud", Color(1, 1, 1, 0.9f), true), false);
+  // A speech bubble over the customer: a white puff with a tail and a big mark on it.
+  GameObject* puff = Part(e, &go->transform(), "Puff", MeshKind::Sphere, {0, 9, 0}, {5.2f, 3.6f, 3.f},
+                          SharedMaterial(e, "RM_Cloud", Color(1, 1, 1, 0.95f), true), false);
+  Part(e, &puff->transform(), "Tail", MeshKind::Sphere, {-0.2f, -0.5f, 0}, {0.25f, 0.35f, 0.6f},
+       SharedMaterial(e, "RM_Cloud", Color(1, 1, 1, 0.95f), true), false)
+      ->transform()
+      .setLocalEulerAngles({0, 0, 30});
   auto* anim = puff->AddComponent<Animator>();
   Animator::State idle;
   idle.name = "Idle";
@@ -142,9 +177,11 @@ GameObject* Cloud(Engine& e, Transform* parent, const std::string& name) {
   well.loop = false;
   well.next = "Idle";
   anim->AddState(well);
-  auto* label = Empty(e, &puff->transform(), "Text", {0, 0, -1.2f})->AddComponent<TextMesh>();
+  auto* label = Empty(e, &puff->transform(), "Text", {0, 0.05f, -0.56f})->AddComponent<TextMesh>();
   label->text.push_back('!');  // one character; an assignment trips a GCC 12 -O3 false warning
   label->faceCamera = true;
+  label->characterSize = 0.6f;
+  label->color = Color::Hex(0xf2603aff);
   return go;
 }
 
@@ -229,6 +266,7 @@ GameObject* RoadMapRoot(Engine& e, Transform* parent) {
   banners->endPos[1] = UiRect(e, &canvasGo->transform(), "BannerEndRight", {1, 1}, {-200, -260}, {10, 10});
   rm->nextStageImage = banners;
   rm->ui = ui;
+  TownAround(e, root);
   return root;
 }
 
@@ -256,23 +294,18 @@ void RegisterRoadMapPrefabs(Engine& e) {
     const char* name;
     int stageIndex;
     std::array<int, 3> levels;
-    Color ground;
+    uint32_t seed;  // the layout of its district's town
   };
   // The fixed road: first piece (levels 1-3), A_1 (4-6), B_2 (7-9). The others come up at
   // random once the authored levels are through; their points replay the authored scenes.
   static const PieceDef kPieces[] = {
-      {"RM_Piece_Empty", 0, {1, 1, 1}, Color(0.55f, 0.62f, 0.45f, 1)},
-      {"RM_Piece_First", 0, {1, 2, 3}, Color(0.5f, 0.72f, 0.4f, 1)},
-      {"RM_PieceA_0", 0, {1, 2, 3}, Color(0.62f, 0.7f, 0.42f, 1)},
-      {"RM_PieceA_1", 1, {4, 5, 6}, Color(0.7f, 0.66f, 0.5f, 1)},
-      {"RM_PieceA_2", 2, {7, 8, 9}, Color(0.58f, 0.6f, 0.62f, 1)},
-      {"RM_PieceB_0", 0, {2, 3, 1}, Color(0.48f, 0.66f, 0.5f, 1)},
-      {"RM_PieceB_1", 1, {5, 6, 4}, Color(0.75f, 0.7f, 0.48f, 1)},
-      {"RM_PieceB_2", 2, {7, 8, 9}, Color(0.6f, 0.64f, 0.7f, 1)},
+      {"RM_Piece_Empty", 0, {1, 1, 1}, 1},  {"RM_Piece_First", 0, {1, 2, 3}, 2}, {"RM_PieceA_0", 0, {1, 2, 3}, 3},
+      {"RM_PieceA_1", 1, {4, 5, 6}, 4},     {"RM_PieceA_2", 2, {7, 8, 9}, 5},    {"RM_PieceB_0", 0, {2, 3, 1}, 6},
+      {"RM_PieceB_1", 1, {5, 6, 4}, 7},     {"RM_PieceB_2", 2, {7, 8, 9}, 8},
   };
   for (const PieceDef& d : kPieces)
     e.RegisterPrefab(d.name, [&e, d](Transform* parent, const json&) {
-      return Piece(e, parent, d.name, d.stageIndex, d.levels, d.ground);
+      return Piece(e, parent, d.name, d.stageIndex, d.levels, d.seed);
     });
 }
 
