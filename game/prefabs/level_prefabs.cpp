@@ -458,21 +458,23 @@ void MerchantStall(Engine& e, Transform* m) {
   for (float x : {-0.9f, 0.f, 0.9f})
     Part(e, m, "FrontBand", MeshKind::Box, {x, 0.5f, 1.225f}, {0.12f, 0.6f, 0.02f}, stripeB, false);
   for (float x : {-1.45f, 1.45f}) {
-    Part(e, m, "FrontPost", MeshKind::Box, {x, 1.3f, 1.22f}, {0.12f, 2.6f, 0.12f}, woodDark);
-    Part(e, m, "BackPost", MeshKind::Box, {x, 1.45f, 3.5f}, {0.12f, 2.9f, 0.12f}, woodDark);
+    Part(e, m, "FrontPost", MeshKind::Box, {x, 1.4f, 2.3f}, {0.12f, 2.8f, 0.12f}, woodDark);
+    Part(e, m, "BackPost", MeshKind::Box, {x, 1.6f, 3.5f}, {0.12f, 3.2f, 0.12f}, woodDark);
   }
   Part(e, m, "BackWall", MeshKind::Box, {0, 1.3f, 3.58f}, {2.9f, 2.4f, 0.06f}, wood);
   for (float y : {0.5f, 1.1f, 1.7f, 2.3f})
     Part(e, m, "Plank", MeshKind::Box, {0, y, 3.545f}, {2.9f, 0.03f, 0.02f}, woodDark, false);
-  // The awning: stripes sloping from 2.95 m at the back to 2.55 m at the front, and a valance.
+  // The awning over the customer only, so the follow camera above the sell ring still sees
+  // the counter and the load landing on it: stripes sloping from 3.2 m at the back to 2.85 m at
+  // the front, and a valance.
   constexpr int kStripes = 7;
   const float width = 3.2f / kStripes;
   for (int i = 0; i < kStripes; ++i) {
     const float x = -1.6f + (static_cast<float>(i) + 0.5f) * width;
     const MaterialPtr& c = i % 2 ? stripeB : stripeA;
-    GameObject* s = Part(e, m, "Awning", MeshKind::Box, {x, 2.75f, 2.3f}, {width + 0.005f, 0.05f, 2.75f}, c);
-    s->transform().setLocalEulerAngles({-8.5f, 0, 0});
-    Part(e, m, "Valance", MeshKind::Box, {x, 2.45f, 0.93f}, {width + 0.005f, 0.24f, 0.03f}, c, false);
+    GameObject* s = Part(e, m, "Awning", MeshKind::Box, {x, 3.02f, 2.95f}, {width + 0.005f, 0.05f, 1.45f}, c);
+    s->transform().setLocalEulerAngles({-14.f, 0, 0});
+    Part(e, m, "Valance", MeshKind::Box, {x, 2.74f, 2.24f}, {width + 0.005f, 0.2f, 0.03f}, c, false);
   }
   // A scale at the counter's end and a price board on the wall.
   Part(e, m, "ScaleBase", MeshKind::Box, {1.0f, 1.05f, 1.7f}, {0.4f, 0.12f, 0.34f}, steel, false);

@@ -224,7 +224,7 @@ MeshModel FenceModel(float length) {
     const float hgt = pick.Range(1.15f, 1.35f);
     b.Box({x, hgt / 2, 0}, {w - 0.04f, hgt, 0.05f}, kSheets[pick.Range(0, 4)], {0, 0, pick.Range(-1.5f, 1.5f)});
     // The corrugation: a few ribs on both faces.
-    for (float r : {-0.3f, 0.f, 0.3f})
+    for (float r : {-0.25f, 0.25f})
       for (float z : {-0.035f, 0.035f}) b.Box({x + r * w, hgt / 2, z}, {0.06f, hgt, 0.02f}, kSheets[(i + 1) % 4]);
     b.Box({-length / 2 + static_cast<float>(i) * w, 0.75f, 0}, {0.1f, 1.5f, 0.1f}, kChassis);
   }

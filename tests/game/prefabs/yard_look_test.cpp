@@ -213,6 +213,12 @@ TEST_F(ShippedYards, DressingStandsAlongTheFenceClearOfTheWaysBetweenCarsMerchan
       ways.push_back({c, t, 1.f});
     }
     ways.push_back({m, t, 1.5f});
+    // Where the player starts, shops and leaves, by the truck.
+    for (const char* spot : {"PlayerStartPos", "UpgradeZonePos", "ExitZonePos"}) {
+      Transform* at = truck->transform().Find(spot);
+      ASSERT_NE(at, nullptr) << spot;
+      ways.push_back({Flat(at->position()), Flat(at->position()), 2.f});
+    }
     ASSERT_FALSE(cars.empty());
 
     std::set<DressingKind> kinds;
