@@ -176,6 +176,10 @@ ButtonPanel* UpgradeCard(Builder& b, Transform* shop, const char* name, float x,
   panel->objectRV = rv;
 
   card->SetActive(true);
+  // The shop sleeps until it first opens: what the panel and its points would do on their first
+  // frame (the haptic, the colours at rest, the points) is done now.
+  up->CollectPoints();
+  panel->Setup();
   return panel;
 }
 
@@ -615,6 +619,8 @@ UI* UI::CreateHud(Transform* parent) {
       UpgradeCard(b, s, "TrunkCard", 0, "hud.shop.capacity", Icon::Capacity, "RV_Upgrade_Load", ui->btnTrunkUpgrade),
       UpgradeCard(b, s, "ScaleCard", 340, "hud.shop.range", Icon::Scale, "RV_Upgrade_Scale", ui->btnScaleUpgrade)};
 
+  shop->SetActive(false);  // closed: out of sight and switched off until it opens
+
   // Overlays.
   GameObject* dark = b.Stretch(r, "DarkView");
   ui->darkView = b.Paint(dark, Color(0, 0, 0, 0));
@@ -672,8 +678,9 @@ UI* UI::CreateHud(Transform* parent) {
   GameObject* hide = b.At(r, "RVBoosterHide", {1, 0.35f}, {220, 0}, {10, 10});
   GameObject* boosterPanel = b.At(r, "RVBoosterPanel", {1, 0.35f}, {220, 0}, {340, 150});
   Image* boosterImg = b.Paint(boosterPanel, kVideo, 40);
-  IconLabel(&boosterPanel->transform(), "Icon", Icon::Video, 60, kText, {0, 0.5f}, {60, 0});
+  // The word first: the cart that borrows the panel relabels its first text.
   b.Tr(&boosterPanel->transform(), "Label", "hud.booster", kButtonSize + 4, kText, {0.5f, 0.5f}, {50, 0}, {220, 140});
+  IconLabel(&boosterPanel->transform(), "Icon", Icon::Video, 60, kText, {0, 0.5f}, {60, 0});
   booster->panel = boosterPanel->GetComponent<RectTransform>();
   booster->hidePos = hide->GetComponent<RectTransform>();
   booster->button = b.MakeButton(boosterPanel, boosterImg);
@@ -724,9 +731,11 @@ UI* UI::CreateHud(Transform* parent) {
   b.Tr(&map->transform(), "Title", "hud.road_map", 80, kText, {0.5f, 0.75f}, {0, 0}, {900, 120});
   ui->roadMap = RoadMapStrip(b, map);
   map->SetActive(false);
-  GameObject* finger = b.At(r, "FingerTotor", {0.5f, 0.3f}, {0, 0}, {700, 260});
-  IconLabel(&finger->transform(), "Hand", Icon::Hand, 110, kGold, {0.5f, 1}, {0, -55});
-  b.Tr(&finger->transform(), "Label", "hud.hold_to_start", 64, kText, {0.5f, 0}, {0, 60}, {700, 120});
+  // The words over a hand; high enough to keep clear of the first level's tutorial hand over
+  // the joystick, low enough to keep clear of the strip on a landscape screen.
+  GameObject* finger = b.At(r, "FingerTotor", {0.5f, 0.34f}, {0, 0}, {700, 260});
+  b.Tr(&finger->transform(), "Label", "hud.hold_to_start", 64, kText, {0.5f, 1}, {0, -60}, {700, 120});
+  IconLabel(&finger->transform(), "Hand", Icon::Hand, 100, kGold, {0.5f, 0}, {0, 50});
   finger->SetActive(false);
   ui->fingerTotor = finger;
 

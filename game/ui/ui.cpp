@@ -216,10 +216,13 @@ void UI::UpgradeScrapeScale() {
   if (OnUpgradeButtonPressed.HasHandlers()) OnUpgradeButtonPressed("Scale");
 }
 
+// The closed shop rests below the screen switched off, so that the interface's walk of every
+// frame and the shine of its buttons cost nothing while it cannot be seen.
 void UI::OpenShop() {
   SetActive(shopCloseDtn.Get(), true);
   isShopOpen = true;
   if (RectTransform* s = shop.Get()) {
+    s->gameObject().SetActive(true);
     Tweens::Kill(s);
     MoveAnchoredY(s, 1100.f, 0.6f).SetEase(Ease::OutBack);
   }
@@ -231,7 +234,11 @@ void UI::CloseShop() {
   isShopOpen = false;
   if (RectTransform* s = shop.Get()) {
     Tweens::Kill(s);
-    MoveAnchoredY(s, 0.f, 0.6f);
+    Ref<UI> self = this;
+    MoveAnchoredY(s, 0.f, 0.6f).OnComplete([self] {
+      if (UI* ui = self.Get(); ui && !ui->isShopOpen)
+        if (RectTransform* shopRect = ui->shop.Get()) shopRect->gameObject().SetActive(false);
+    });
   }
   OnCloseShop();
 }

@@ -42,7 +42,8 @@ class UI : public Component {
   Ref<BehindPanel> behindPanel;
   /// The magnet booster's notification card.
   Ref<RVBoosterNotificationUI> magnetCard;
-  /// The upgrade shop panel, slid by its anchored y: 0 at rest (hidden), 1100 open.
+  /// The upgrade shop panel, slid by its anchored y: 0 at rest (hidden and switched off once
+  /// there), 1100 open.
   Ref<RectTransform> shop;
   Ref<GameObject> shopCloseDtn;
   /// Icons of the scraping tool, by tool index (icon texts, engine/ui/widgets.h).
