@@ -2,6 +2,7 @@
 // affordability sign and the floor marks' fade-in.
 #include "game/economy/upgrade_zone.h"
 
+#include "engine/camera/camera.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
@@ -22,10 +23,7 @@ bool IsPlayer(const Collider& c) { return c.CompareTag("Player") && c.GetCompone
 
 void UpgradeZone::OnEnable() {
   moneyConn_ = engine().Get<UpgradeShop>().EnoughMoneyToUpgrade.Subscribe([this](bool e) { OnEnoughtMoneyToUpgrade(e); });
-  upgradeConn_ = engine().Get<UpgradeShop>().OnUpgrade.Subscribe([this](UpgradeItem&) {
-    const GameObject* at = shopper_.Get();
-    engine().Get<FxBursts>().Celebrate((at ? at->transform().position() : transform().position()) + Vec3(0, 1.2f, 0));
-  });
+  upgradeConn_ = engine().Get<UpgradeShop>().OnUpgrade.Subscribe([this](UpgradeItem&) { CelebrateUpgrade(); });
   for (const Ref<SpriteRenderer>& r : rends) {
     SpriteRenderer* sprite = r.Get();
     if (!sprite) continue;
@@ -38,6 +36,18 @@ void UpgradeZone::OnEnable() {
                       1.f, kFadeSeconds)
         .SetTarget(sprite);
   }
+}
+
+void UpgradeZone::CelebrateUpgrade() {
+  // The shop panel covers the lower half of the screen and the zone's view is close: the
+  // confetti is thrown in front of the camera, above the panel, and falls through the view.
+  if (const Camera* cam = Camera::main()) {
+    const Transform& c = cam->transform();
+    engine().Get<FxBursts>().Celebrate(c.position() + c.forward() * 7.f + c.up() * 1.6f, 0.8f);
+    return;
+  }
+  const GameObject* at = shopper_.Get();
+  engine().Get<FxBursts>().Celebrate((at ? at->transform().position() : transform().position()) + Vec3(0, 1.2f, 0));
 }
 
 void UpgradeZone::OnDisable() {

@@ -30,6 +30,7 @@ class UpgradeZone : public Component {
   void OnTriggerExit(Collider& other) override;
 
  private:
+  void CelebrateUpgrade();
   ScopedConnection moneyConn_;
   ScopedConnection upgradeConn_;  // a flash and confetti over the player for each upgrade
   Ref<GameObject> shopper_;       // the character that came in last
