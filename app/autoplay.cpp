@@ -126,14 +126,15 @@ GameObject* AutoplayBot::PickGoal(const Vec3& from) {
 }
 
 const std::vector<Ref<Cart>>& AutoplayBot::Carts() const {
-  const double now = engine().clock().unscaledTime;
+  // Carts come with the scenes that hold them (the prefab builds them as the scene loads).
   const void* scene = engine().scenes().GetActiveScene();
+  const int scenes = engine().scenes().sceneCount();
   const bool gone = std::any_of(carts_.begin(), carts_.end(), [](const Ref<Cart>& c) { return !c.Valid(); });
-  if (gone || scene != cartsScene_ || cartsAt_ < 0 || now - cartsAt_ >= 1.0) {
+  if (gone || scene != cartsScene_ || scenes != cartsScenes_) {
     carts_.clear();
     for (Cart* c : engine().FindObjectsOfType<Cart>(true)) carts_.emplace_back(c);
     cartsScene_ = scene;
-    cartsAt_ = now;
+    cartsScenes_ = scenes;
   }
   return carts_;
 }

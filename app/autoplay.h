@@ -114,13 +114,13 @@ class AutoplayBot : public EngineSystem {
   std::vector<std::pair<Ref<GameObject>, double>> ignored_;  // frag, until when
   // The cart the current load is taken to (empty: the merchant).
   Ref<Cart> cart_;
-  // The level's carts, active or not, looked up again when the scene changes, one of them is
-  // gone, or a second has passed (a sale weighs them every frame; a scan of every component
-  // would cost more than the rest of the bot).
+  // The level's carts, active or not, looked up again when a scene comes or goes or one of them
+  // is gone (a sale weighs them every frame; a scan of every component would cost more than the
+  // rest of the bot).
   const std::vector<Ref<Cart>>& Carts() const;
   mutable std::vector<Ref<Cart>> carts_;
   mutable const void* cartsScene_ = nullptr;
-  mutable double cartsAt_ = -1;
+  mutable int cartsScenes_ = -1;
   // The magnet's card: since when it is up (it slides in first), and the loose frags counted
   // at most twice a second while it is.
   double magnetCardSince_ = -1;

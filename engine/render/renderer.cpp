@@ -539,6 +539,8 @@ void Renderer::DrawFrame(Engine& engine) {
   if (Camera* m = Camera::main()) cam = m;
 
   // --- Gather --------------------------------------------------------------------------
+  // Timed apart from the GL calls around it: a driver may wait there for the last frame.
+  const auto gatherStart = std::chrono::steady_clock::now();
   for (size_t k = 0; k < kMeshKinds; ++k) {
     im.opaque[k].clear();
     im.transparent[k].clear();
@@ -608,7 +610,9 @@ void Renderer::DrawFrame(Engine& engine) {
     overlay = buf;
     im.atlas.Require(overlay);
   }
+  const auto atlasStart = std::chrono::steady_clock::now();
   im.UploadAtlas();
+  const auto atlasEnd = std::chrono::steady_clock::now();
 
   // World batch: sprites, particles and labels, sorted back to front.
   im.worldScratch.Clear();
@@ -703,7 +707,9 @@ void Renderer::DrawFrame(Engine& engine) {
     im.world.vertices.insert(im.world.vertices.end(), im.worldScratch.vertices.begin() + static_cast<long>(it.first),
                              im.worldScratch.vertices.begin() + static_cast<long>(it.first + it.count));
 
-  stats_.buildMillis = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  stats_.buildMillis = std::chrono::duration<double, std::milli>((atlasStart - gatherStart) +
+                                                                 (std::chrono::steady_clock::now() - atlasEnd))
+                           .count();
 
   // --- Matrices --------------------------------------------------------------------------
   float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.f;

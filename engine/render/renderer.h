@@ -44,7 +44,7 @@ struct FrameStats {
   int particles = 0;
   int uiItems = 0;
   double cpuMillis = 0;  // gathering and issuing this frame's commands
-  double buildMillis = 0;  // gathering alone: the draw lists (and the glyph atlas, when text is new)
+  double buildMillis = 0;  // gathering alone: the CPU work of the draw lists, without GL calls
 };
 
 class Renderer {
