@@ -708,8 +708,29 @@ bool AutoplayBot::House(const Vec3& pos, double now) {
             nearest = f.Get();
           }
         }
-      if (nearest) WalkTo(pos, nearest->transform().position());
-      else Release();
+      if (!nearest) {
+        Release();
+        return true;
+      }
+      // Round the heap to the edge nearest the frag, a step out, then into it: the blade
+      // reaches what is in front of it and over the top.
+      Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+      for (const Ref<Frag>& f : room->currentFManager->frags)
+        if (f) {
+          const Vec3 p = f->transform().position();
+          lo = glm::min(lo, Vec2(p.x, p.z));
+          hi = glm::max(hi, Vec2(p.x, p.z));
+        }
+      const Vec3 at = nearest->transform().position();
+      const float toEdge[4] = {at.x - lo.x, hi.x - at.x, at.z - lo.y, hi.y - at.z};
+      const int edge = static_cast<int>(std::min_element(toEdge, toEdge + 4) - toEdge);
+      const float margin = 1.1f;
+      Vec3 side = at;
+      if (edge == 0) side.x = lo.x - margin;
+      if (edge == 1) side.x = hi.x + margin;
+      if (edge == 2) side.z = lo.y - margin;
+      if (edge == 3) side.z = hi.y + margin;
+      WalkTo(pos, FlatDistance(pos, side) > 0.6f ? side : at);
       return true;
     }
     case RoomStep::Tiling: {
