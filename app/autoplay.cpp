@@ -681,6 +681,18 @@ bool AutoplayBot::House(const Vec3& pos, double now) {
     return true;
   }
   const Vec3 centre = room->transform().position();
+  // Into the room through its door: back out to the path first when standing in another.
+  if (!room->PlayerInside()) {
+    activity_ = "walking to a room";
+    const float doorZ = centre.z - room->halfSize.y - 1.5f;
+    if (pos.z > doorZ + 1.f && std::abs(pos.x - centre.x) > 1.f)
+      WalkTo(pos, Vec3(pos.x, pos.y, doorZ));
+    else if (std::abs(pos.x - centre.x) > 0.8f && pos.z < centre.z - room->halfSize.y)
+      WalkTo(pos, Vec3(centre.x, pos.y, doorZ));
+    else
+      WalkTo(pos, centre);
+    return true;
+  }
   auto tapOr = [&](Button* b, const char* what) {
     activity_ = what;
     if (b) {

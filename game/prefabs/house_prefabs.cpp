@@ -346,7 +346,7 @@ RoomManager* HouseRoom(Engine& e, Transform* house, Transform* canvas, Transform
   shackle->transform().setLocalEulerAngles({90, 0, 0});
   Part(e, &lock->transform(), "Keyhole", MeshKind::Cylinder, {0, -0.05f, -0.16f}, {0.18f, 0.02f, 0.18f},
        SharedMaterial(e, "keyhole", Color::Hex(0x2a2a2aff)))->transform().setLocalEulerAngles({90, 0, 0});
-  HouseSign(e, &locked->transform(), "house.room.locked", {0, 4.2f, -half.y - 0.5f}, 1.3f, Color::Hex(0xffc53dff));
+  HouseSign(e, &locked->transform(), "house.room.locked", {0, 4.2f, -half.y - 0.5f}, 1.0f, Color::Hex(0xffc53dff));
   mgr->lockedLook = locked;
 
   // The restored look: a lamp's glow under the rafters and the sign.
@@ -357,7 +357,7 @@ RoomManager* HouseRoom(Engine& e, Transform* house, Transform* canvas, Transform
       ->SetPropertyColor("_EmissionColor", Color::Hex(0xffe08aff));
   Part(e, &restored->transform(), "WarmFloor", MeshKind::Box, {0, 0.015f, 0}, {2 * half.x - 0.2f, 0.01f, 2 * half.y - 0.2f},
        SharedMaterial(e, "room warm", Color(1.f, 0.9f, 0.6f, 0.18f), true), false);
-  HouseSign(e, &restored->transform(), "house.room.restored", {0, 4.2f, -half.y - 0.5f}, 1.3f, Color::Hex(0x3ccf6eff));
+  HouseSign(e, &restored->transform(), "house.room.restored", {0, 4.2f, -half.y - 0.5f}, 1.0f, Color::Hex(0x3ccf6eff));
   mgr->restoredLook = restored;
 
   // The junk, the trash can it goes to, the crate and the slots of the new floor.
