@@ -763,6 +763,18 @@ bool AutoplayBot::House(const Vec3& pos, double now) {
     return true;
   }
   const Vec3 centre = room->transform().position();
+  // Into the room through its door: back out to the path first when standing in another.
+  if (!room->PlayerInside()) {
+    activity_ = "walking to a room";
+    const float doorZ = centre.z - room->halfSize.y - 1.5f;
+    if (pos.z > doorZ + 1.f && std::abs(pos.x - centre.x) > 1.f)
+      WalkTo(pos, Vec3(pos.x, pos.y, doorZ));
+    else if (std::abs(pos.x - centre.x) > 0.8f && pos.z < centre.z - room->halfSize.y)
+      WalkTo(pos, Vec3(centre.x, pos.y, doorZ));
+    else
+      WalkTo(pos, centre);
+    return true;
+  }
   auto tapOr = [&](Button* b, const char* what) {
     activity_ = what;
     if (b) {
@@ -790,8 +802,29 @@ bool AutoplayBot::House(const Vec3& pos, double now) {
             nearest = f.Get();
           }
         }
-      if (nearest) WalkTo(pos, nearest->transform().position());
-      else Release();
+      if (!nearest) {
+        Release();
+        return true;
+      }
+      // Round the heap to the edge nearest the frag, a step out, then into it: the blade
+      // reaches what is in front of it and over the top.
+      Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+      for (const Ref<Frag>& f : room->currentFManager->frags)
+        if (f) {
+          const Vec3 p = f->transform().position();
+          lo = glm::min(lo, Vec2(p.x, p.z));
+          hi = glm::max(hi, Vec2(p.x, p.z));
+        }
+      const Vec3 at = nearest->transform().position();
+      const float toEdge[4] = {at.x - lo.x, hi.x - at.x, at.z - lo.y, hi.y - at.z};
+      const int edge = static_cast<int>(std::min_element(toEdge, toEdge + 4) - toEdge);
+      const float margin = 1.1f;
+      Vec3 side = at;
+      if (edge == 0) side.x = lo.x - margin;
+      if (edge == 1) side.x = hi.x + margin;
+      if (edge == 2) side.z = lo.y - margin;
+      if (edge == 3) side.z = hi.y + margin;
+      WalkTo(pos, FlatDistance(pos, side) > 0.6f ? side : at);
       return true;
     }
     case RoomStep::Tiling: {

@@ -291,7 +291,9 @@ void GameManager::OnSceneLoaded(Scene& scene, LoadSceneMode /*mode*/) {
       // Also when the run begins here, with no yard before it to set the player up.
       p->gameObject().SetActive(true);
       p->SetRenovation(false);
-      p->DisableScrape();
+      // Only a tool that is out is put away: putting it away twice would keep the put-away
+      // pose as the one to take it out to, and it would never reach a frag again.
+      if (p->useScrape) p->DisableScrape();
     }
     SetActorMove(true);
     return;

@@ -285,6 +285,8 @@ void RoomManager::StartRenovation() {
   SetObjectActive(trashCan, false);
   scrapeDrops_.Disconnect();
   floorWanted_ = true;
+  // What is left of the heap (its bare core) goes with the junk.
+  if (ScrapeFragManager* junk = currentFManager.Get()) junk->gameObject().SetActive(false);
   if (HouseManager* house = HouseManager::Instance()) {
     house->UpdateScrProg(1);
     house->UpdateRenovProg(0);
@@ -429,7 +431,10 @@ void RoomManager::Restore() {
   } else if (want >= RoomStep::FloorChoice) {
     // The junk is gone for good past the scrape.
     for (Frag* f : LyingJunk(junk)) engine().Destroy(&f->gameObject());
-    if (junk) junk->isRenStarted = true;
+    if (junk) {
+      junk->isRenStarted = true;
+      junk->gameObject().SetActive(false);
+    }
     HideWalls(true);
     step_ = RoomStep::FloorChoice;
     floorWanted_ = true;

@@ -5,8 +5,8 @@
 //      "room": [10, 10],                          width and depth of every room
 //      "rooms": [                                 side by side along x, in this order
 //        {"index": 1,                             unlock index (1..9)
-//         "junk": 36,                             junk frags on its floor
-//         "seed": 3,                              where they lie
+//         "pile": [4.5, 1, 2.6],                  the heap of junk on its floor (length, height, depth)
+//         "junk": "#7d6a55",                      the colour of the junk
 //         "wall": "#d9c7a8",                      the colour of its walls
 //         "furniture": [["sofa", "armchair"], ...]} one chooser per list: 2 or 3 pieces each
 //      ]}}
@@ -53,7 +53,7 @@ namespace pk = panel_kit;
 namespace {
 
 constexpr int kHouseMaxRooms = 8;
-constexpr int kHouseMaxJunk = 400;
+constexpr float kHouseMaxPile = 6.f;
 constexpr float kHouseWallHeight = 3.f;
 constexpr float kHouseWallThick = 0.3f;
 constexpr float kHouseDoorWidth = 2.6f;
@@ -97,43 +97,20 @@ GameObject* HousePuff(Engine& e, Transform* holder, const Color& c) {
   return fx;
 }
 
-// The junk on a room's floor: frags of a car that gives no money, switched on by the room.
-ScrapeFragManager* HouseJunk(Engine& e, Transform* room, int count, uint64_t seed, Vec2 half, Transform* templates) {
-  GameObject* go = e.CreateObject("Junk", room);
-  Rng rng(seed);
-  const MaterialPtr shades[3] = {SharedMaterial(e, "house junk", Color::Hex(0x7d6a55ff)),
-                                 SharedMaterial(e, "house junk", Color::Hex(0x8f8a7eff)),
-                                 SharedMaterial(e, "house junk", Color::Hex(0x5f6b5aff))};
-  // Heaps of junk, about eight pieces each, stacked up to the height the scraper works at.
-  const int heaps = std::max(1, (count + 7) / 8);
-  std::vector<Vec2> centres;
-  for (int h = 0; h < heaps; ++h) centres.emplace_back(rng.Range(-half.x + 1, half.x - 1), rng.Range(-half.y + 1, half.y - 1));
-  for (int i = 0; i < count; ++i) {
-    const float s = rng.Range(0.4f, 0.65f);
-    const Vec2 c = centres[i % heaps];
-    const int layer = (i / heaps) % 4;
-    GameObject* f = e.CreateObject("Frag", &go->transform());
-    f->setTag(FragTags::kGround);
-    f->setLayer(GameLayers::kStoneFrag);
-    const float spread = 0.9f - 0.18f * static_cast<float>(layer);
-    f->transform().setLocalPosition(
-        {c.x + rng.Range(-spread, spread), s * 0.3f + 0.33f * static_cast<float>(layer), c.y + rng.Range(-spread, spread)});
-    f->transform().setLocalScale({s, s * 0.6f, s * rng.Range(0.7f, 1.3f)});
-    f->transform().setLocalEulerAngles({0, rng.Range(0.f, 90.f), 0});
-    auto* r = f->AddComponent<MeshRenderer>(MeshKind::Box, shades[i % 3]);
-    r->castShadows = false;
-    f->AddComponent<BoxCollider>();
-    auto* rb = f->AddComponent<Rigidbody>();
-    rb->setIsKinematic(true);
-    rb->setMass(0.2f);
-    f->AddComponent<Frag>();
-  }
-  auto* mgr = go->AddComponent<ScrapeFragManager>();
-  mgr->giveMoney = false;
-  mgr->minusSpeed = 1.f;
-  mgr->endMaterial = SharedMaterial(e, "house junk scraped", Color::Hex(0x4e4a45ff));
-  mgr->effect = HousePuff(e, templates, Color(0.8f, 0.76f, 0.68f, 0.9f));
-  return mgr;
+// The junk on a room's floor: a heap with a skin of frags that give no money (the scraper
+// works along its sides as along a wreck's), switched on by the room.
+ScrapeFragManager* HouseJunk(Engine& e, Transform* room, const Vec3& size, const Color& colour) {
+  const json params = {{"length", size.x}, {"width", size.z}, {"height", size.y}, {"fragSize", 0.5},
+                       {"giveMoney", false}, {"minusSpeed", 1}, {"color", {colour.r, colour.g, colour.b}},
+                       {"endColor", "#4e4a45"}};
+  GameObject* heap = e.Instantiate("JunkCar", params, room);
+  if (!heap) return nullptr;
+  heap->setName("Junk");
+  heap->transform().setLocalPosition({0, -0.3f, 0.5f});
+  // A heap, not a car: no wheels.
+  for (int i = heap->transform().childCount() - 1; i >= 0; --i)
+    if (GameObject& c = heap->transform().GetChild(i)->gameObject(); c.name() == "Wheel") e.DestroyImmediate(&c);
+  return heap->GetComponent<ScrapeFragManager>();
 }
 
 // The new floor's slots (the group's direct children), with the highlight and the marker.
@@ -299,7 +276,6 @@ struct HouseRoomLook {
 RoomManager* HouseRoom(Engine& e, Transform* house, Transform* canvas, Transform* templates, const json& r, int slot,
                        int count, const HouseRoomLook& look) {
   const int index = std::clamp(Param<int>(r, "index", slot + 1), 1, 9);
-  const int junk = std::clamp(Param<int>(r, "junk", 36), 0, kHouseMaxJunk);
   const Vec2 half = look.half;
   const float pitch = 2 * half.x + kHouseWallThick;
   GameObject* go = e.CreateObject("Room_" + std::to_string(index), house);
@@ -370,7 +346,7 @@ RoomManager* HouseRoom(Engine& e, Transform* house, Transform* canvas, Transform
   shackle->transform().setLocalEulerAngles({90, 0, 0});
   Part(e, &lock->transform(), "Keyhole", MeshKind::Cylinder, {0, -0.05f, -0.16f}, {0.18f, 0.02f, 0.18f},
        SharedMaterial(e, "keyhole", Color::Hex(0x2a2a2aff)))->transform().setLocalEulerAngles({90, 0, 0});
-  HouseSign(e, &locked->transform(), "house.room.locked", {0, 4.2f, -half.y - 0.5f}, 1.3f, Color::Hex(0xffc53dff));
+  HouseSign(e, &locked->transform(), "house.room.locked", {0, 4.2f, -half.y - 0.5f}, 1.0f, Color::Hex(0xffc53dff));
   mgr->lockedLook = locked;
 
   // The restored look: a lamp's glow under the rafters and the sign.
@@ -381,12 +357,12 @@ RoomManager* HouseRoom(Engine& e, Transform* house, Transform* canvas, Transform
       ->SetPropertyColor("_EmissionColor", Color::Hex(0xffe08aff));
   Part(e, &restored->transform(), "WarmFloor", MeshKind::Box, {0, 0.015f, 0}, {2 * half.x - 0.2f, 0.01f, 2 * half.y - 0.2f},
        SharedMaterial(e, "room warm", Color(1.f, 0.9f, 0.6f, 0.18f), true), false);
-  HouseSign(e, &restored->transform(), "house.room.restored", {0, 4.2f, -half.y - 0.5f}, 1.3f, Color::Hex(0x3ccf6eff));
+  HouseSign(e, &restored->transform(), "house.room.restored", {0, 4.2f, -half.y - 0.5f}, 1.0f, Color::Hex(0x3ccf6eff));
   mgr->restoredLook = restored;
 
   // The junk, the trash can it goes to, the crate and the slots of the new floor.
-  mgr->currentFManager = HouseJunk(e, room, junk, Param<uint64_t>(r, "seed", 3 + static_cast<uint64_t>(index)),
-                                   {half.x - 1.f, half.y - 1.2f}, templates);
+  mgr->currentFManager = HouseJunk(e, room, ParamVec3(r, "pile", Vec3(4.5f, 1.f, 2.6f)),
+                                   ParamColor(r, "junk", Color::Hex(0x7d6a55ff)));
   GameObject* can = e.CreateObject("TrashCan", room);
   can->transform().setLocalPosition({-half.x + 1.2f, 0, -half.y + 1.4f});
   Part(e, &can->transform(), "Bin", MeshKind::Cylinder, {0, 0.6f, 0}, {1.2f, 0.6f, 1.2f}, SharedMaterial(e, "trash can", Color::Hex(0x4a6b4aff)));
@@ -480,8 +456,9 @@ GameObject* HouseRoot(Engine& e, Transform* parent, const json& p) {
       if (!r.is_object()) continue;
       ParamBounds rb(r);
       rb.Within<int>("index", 1, 1, 9);
-      rb.Within<int>("junk", 36, 0, kHouseMaxJunk);
-      if (!bounds.Require(rb.ok(), "a room's index must be 1..9 and its junk at most " + std::to_string(kHouseMaxJunk))) break;
+      rb.Within("pile", Vec3(4.5f, 1.f, 2.6f), 0.5f, kHouseMaxPile);
+      if (!bounds.Require(rb.ok(), "a room's index must be 1..9 and its pile at most " + ParamBounds::Number(kHouseMaxPile) +
+                                       " m a side")) break;
     }
   if (!bounds.ok()) return nullptr;
 
