@@ -31,6 +31,7 @@
 #include "game/prefabs/cart_prefabs.h"
 #include "game/prefabs/collector_prefabs.h"
 #include "game/prefabs/furniture_prefabs.h"
+#include "game/prefabs/look_prefabs.h"
 #include "game/prefabs/renovation_prefabs.h"
 #include "game/prefabs/tutorial_prefabs.h"
 #include "game/prefabs/prefab_util.h"
@@ -620,6 +621,7 @@ void RegisterLevelPrefabs(Engine& e) {
   RegisterTutorialPrefabs(e);
   RegisterRenovationPrefabs(e);
   RegisterFurniturePrefabs(e);
+  RegisterLookPrefabs(e);
 }
 
 }  // namespace junk::prefabs
