@@ -30,7 +30,7 @@ class RenderSettings : public EngineSystem {
   Color ambientLight{0.42f, 0.45f, 0.5f, 1};
   Color ambientGroundLight{0.252f, 0.27f, 0.3f, 1};
   /// How dark the soft contact shadow under whatever stands on a surface gets (0: none).
-  float contactShadowStrength = 0.45f;
+  float contactShadowStrength = 0.35f;
   /// Shadows are drawn up to this distance from the camera; 0 turns them off.
   float shadowDistance = 60;
   /// The clear colour where no camera gives one.

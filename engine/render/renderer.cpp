@@ -45,6 +45,9 @@ constexpr int kShadowSize = 1024;
 constexpr int kContactSize = 512;
 // Heights the contact map spans above and below the ground it is centred on.
 constexpr float kContactTop = 60.f, kContactDepth = 80.f;
+// How far (metres) a contact shadow spreads past what casts it: a hand's breadth, so it reads as
+// contact rather than as a cloud around the object.
+constexpr float kContactReach = 0.3f;
 constexpr size_t kMeshKinds = static_cast<size_t>(MeshKind::Count);
 
 struct Instance {
@@ -821,7 +824,7 @@ void Renderer::DrawFrame(Engine& engine) {
     gl::Uniform1i(gl::GetUniformLocation(p, "uContactOn"), contact ? 1 : 0);
     gl::Uniform1f(gl::GetUniformLocation(p, "uContactStrength"), Clamp01(settings.contactShadowStrength));
     gl::Uniform1f(gl::GetUniformLocation(p, "uContactLift"), 0.08f / kContactDepth);
-    gl::Uniform1f(gl::GetUniformLocation(p, "uContactReach"), 0.45f / (2 * contactRadius));
+    gl::Uniform1f(gl::GetUniformLocation(p, "uContactReach"), kContactReach / (2 * contactRadius));
     gl::ActiveTexture(GL_TEXTURE2);
     gl::BindTexture(GL_TEXTURE_2D, im.contactTex);
     gl::Uniform1i(gl::GetUniformLocation(p, "uContactMap"), 2);

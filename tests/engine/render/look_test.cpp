@@ -91,12 +91,12 @@ TEST_F(LookTest, GroundDarkensSoftlyBesideWhatStandsOnIt) {
     float strength;
     bool darker;
   };
-  for (const Case c : {Case{0.45f, true}, Case{0.f, false}}) {
+  for (const Case c : {Case{0.35f, true}, Case{0.f, false}}) {
     SCOPED_TRACE(c.strength);
     Settings().contactShadowStrength = c.strength;
     Draw();
-    const int beside = Brightness({0, 0, -0.55f});  // just in front of the crate, toward the camera
-    const int further = Brightness({0, 0, -0.95f});
+    const int beside = Brightness({0, 0, -0.53f});  // just in front of the crate, toward the camera
+    const int further = Brightness({0, 0, -0.9f});
     const int open = Brightness({5, 0, -2});
     if (c.darker) {
       EXPECT_LT(beside, open - 12) << "no contact shadow beside the crate";
@@ -106,9 +106,9 @@ TEST_F(LookTest, GroundDarkensSoftlyBesideWhatStandsOnIt) {
     }
   }
   // What stands higher than the surface covers it; the crate's own top is not darkened by itself.
-  Settings().contactShadowStrength = 0.45f;
+  Settings().contactShadowStrength = 0.35f;
   Draw();
-  EXPECT_GT(Brightness({0, 1, 0}), Brightness({0, 0, -0.55f}));
+  EXPECT_GT(Brightness({0, 1, 0}), Brightness({0, 0, -0.53f}));
 }
 
 TEST_F(LookTest, SunShadowHasASoftEdge) {
