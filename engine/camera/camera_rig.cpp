@@ -1,6 +1,7 @@
 // Virtual cameras, the brain that picks and blends them, shake impulses and the rig system.
 #include "engine/camera/camera_rig.h"
 
+#include "engine/camera/framing.h"
 #include "engine/core/active_set.h"
 
 #include <algorithm>
@@ -115,6 +116,17 @@ Quat CameraShake::RotationOffset() const {
   return Euler(e);
 }
 
+// CameraFraming ------------------------------------------------------------------------------------
+float CameraFraming::FieldOfView(float fieldOfView, float aspect) const {
+  if (referenceAspect <= 0 || aspect <= 0 || std::fabs(aspect - referenceAspect) < 1e-4f) return fieldOfView;
+  // Work on the half-height of the view at unit distance, tan(fov / 2).
+  const float half = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+  const float ratio = referenceAspect / aspect;  // above 1: narrower than authored
+  const float k = ratio > 1 ? 1.f : std::clamp(wideKeep, 0.f, 1.f);
+  const float framed = 2 * std::atan(half * std::pow(ratio, k)) / kDeg2Rad;
+  return std::clamp(framed, 1.f, 170.f);
+}
+
 // CameraBrain --------------------------------------------------------------------------------------
 void CameraBrain::OnEnable() { engine().Get<CameraRig>().Add(this); }
 
@@ -185,7 +197,10 @@ void CameraBrain::Step(float dt) {
 
   if (!driveCamera) return;
   transform().SetPositionAndRotation(output_.position, output_.rotation);
-  if (Camera* cam = GetComponent<Camera>()) cam->fieldOfView = output_.fieldOfView;
+  if (Camera* cam = GetComponent<Camera>()) {
+    const CameraFraming* framing = engine().Find<CameraFraming>();
+    cam->fieldOfView = framing ? framing->FieldOfView(output_.fieldOfView, cam->aspect()) : output_.fieldOfView;
+  }
 }
 
 // CameraRig ----------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/camera/camera.h"
@@ -37,13 +38,22 @@ namespace junk::render {
 
 namespace {
 
-constexpr int kShadowSize = 2048;
+// The sun's shadow map: 1024 texels over the shadow distance keeps llvmpipe's depth pass cheap;
+// the shader's four bilinear taps soften the edge.
+constexpr int kShadowSize = 1024;
+// The top-down map of the contact shadow: coarse on purpose, the blobs are soft anyway.
+constexpr int kContactSize = 512;
+// Heights the contact map spans above and below the ground it is centred on.
+constexpr float kContactTop = 60.f, kContactDepth = 80.f;
+// How far (metres) a contact shadow spreads past what casts it: a hand's breadth, so it reads as
+// contact rather than as a cloud around the object.
+constexpr float kContactReach = 0.3f;
 constexpr size_t kMeshKinds = static_cast<size_t>(MeshKind::Count);
 
 struct Instance {
   float m[16];
   float color[4];
-  float emission[4];  // rgb, a = receives shadows
+  float emission[4];  // rgb, a = receives shadows + 2 * rim eighths (shaders.h)
 };
 static_assert(sizeof(Instance) == 24 * sizeof(float));
 
@@ -186,6 +196,7 @@ struct Renderer::Impl {
   int atlasW = 0, atlasH = 0;
   GlyphAtlas atlas;
   GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint contactFbo = 0, contactTex = 0;
   // Multisampled target, and the single-sampled copy that is blitted and read back.
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
   GLuint fbo = 0, color = 0, depth = 0;
@@ -253,29 +264,33 @@ bool Renderer::Impl::Init(const RendererConfig& cfg, std::string& error) {
   gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(5 * sizeof(float)));
   gl::BindVertexArray(0);
 
-  // Shadow map: a depth texture compared in the shader.
-  gl::GenTextures(1, &shadowTex);
-  gl::BindTexture(GL_TEXTURE_2D, shadowTex);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  gl::GenFramebuffers(1, &shadowFbo);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-  GLenum none = GL_NONE;
-  gl::DrawBuffers(1, &none);
-  gl::ReadBuffer(GL_NONE);
-  if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    Log::Warn("renderer: shadow map framebuffer incomplete; shadows off");
-    gl::DeleteFramebuffers(1, &shadowFbo);
-    shadowFbo = 0;
-  }
-  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Shadow map and contact map: depth textures compared in the shader.
+  auto depthTarget = [&](GLuint& tex, GLuint& fboOut, int size, const char* what) {
+    gl::GenTextures(1, &tex);
+    gl::BindTexture(GL_TEXTURE_2D, tex);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                   nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::GenFramebuffers(1, &fboOut);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fboOut);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    GLenum none = GL_NONE;
+    gl::DrawBuffers(1, &none);
+    gl::ReadBuffer(GL_NONE);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Warn("renderer: ", what, " framebuffer incomplete; ", what, " off");
+      gl::DeleteFramebuffers(1, &fboOut);
+      fboOut = 0;
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  };
+  depthTarget(shadowTex, shadowFbo, kShadowSize, "shadow map");
+  depthTarget(contactTex, contactFbo, kContactSize, "contact shadow");
 
   gl::GenTextures(1, &atlasTex);
   gl::GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -302,6 +317,8 @@ void Renderer::Impl::Destroy() {
   gl::DeleteTextures(1, &atlasTex);
   gl::DeleteTextures(1, &shadowTex);
   if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
+  gl::DeleteTextures(1, &contactTex);
+  if (contactFbo) gl::DeleteFramebuffers(1, &contactFbo);
   EnsureTargets(0, 0);
   gl::DeleteProgram(meshProg);
   gl::DeleteProgram(shadowProg);
@@ -495,7 +512,7 @@ int Renderer::frameHeight() const {
 // ---------------------------------------------------------------------------------------
 namespace {
 
-void Fill(Instance& inst, const Mat4& m, const Color& c, const Color& e, bool receive) {
+void Fill(Instance& inst, const Mat4& m, const Color& c, const Color& e, bool receive, int rimEighths = 0) {
   std::copy(&m[0][0], &m[0][0] + 16, inst.m);
   inst.color[0] = c.r;
   inst.color[1] = c.g;
@@ -504,7 +521,20 @@ void Fill(Instance& inst, const Mat4& m, const Color& c, const Color& e, bool re
   inst.emission[0] = e.r;
   inst.emission[1] = e.g;
   inst.emission[2] = e.b;
-  inst.emission[3] = receive ? 1.f : 0.f;
+  inst.emission[3] = (receive ? 1.f : 0.f) + 2.f * static_cast<float>(std::clamp(rimEighths, 0, 8));
+}
+
+float SmoothEdge(float from, float to, float x) {
+  const float t = Clamp01((x - from) / std::max(to - from, 1e-6f));
+  return t * t * (3 - 2 * t);
+}
+
+/// The layer a renderer is judged by for highlights: its object's, or for a part on the default
+/// layer its parent's (a frag's look may hang under the frag).
+int HighlightLayer(const GameObject& go) {
+  if (go.layer() != 0) return go.layer();
+  const Transform* parent = go.transform().parent();
+  return parent ? parent->gameObject().layer() : 0;
 }
 
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -552,9 +582,9 @@ void Renderer::DrawFrame(Engine& engine) {
   Vec3 camUp = cam ? cam->transform().up() : Vec3s::up;
   std::vector<std::pair<float, std::pair<size_t, Instance>>> transparentSorted;
   auto addInstance = [&](MeshKind kind, const Mat4& m, const Color& c, const Color& e, bool transparent, bool cast,
-                         bool receive) {
+                         bool receive, int rim) {
     Instance inst;
-    Fill(inst, m, c, e, receive);
+    Fill(inst, m, c, e, receive, rim);
     size_t k = static_cast<size_t>(kind);
     if (transparent) {
       Vec3 p(m[3]);
@@ -569,7 +599,47 @@ void Renderer::DrawFrame(Engine& engine) {
   // is built for them: a yard crowded with wrecks off screen costs their count, not their draws.
   const MeshCull cull = cam ? MeshCull::For(*cam, w, h, settings, Light::Main(engine)) : MeshCull{};
   if (cam) {
-    for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
+    std::vector<MeshRenderer*> renderers = engine.FindObjectsOfType<MeshRenderer>();
+    // Highlights: first where the tools that reach stand, then each renderer's rim.
+    uint32_t rimLayers = 0, anchorLayers = 0;
+    for (const RenderSettings::Highlight& hl : settings.highlights) {
+      rimLayers |= hl.layers;
+      anchorLayers |= hl.nearLayers;
+    }
+    std::vector<std::pair<int, Vec3>> anchors;
+    if (anchorLayers)
+      for (MeshRenderer* r : renderers) {
+        const int layer = HighlightLayer(r->gameObject());
+        if (r->enabled() && ((anchorLayers >> layer) & 1u)) anchors.emplace_back(layer, r->transform().position());
+      }
+    static const std::string kRimName = kRimProperty;
+    const Material* lastMaterial = nullptr;
+    float lastMaterialRim = 0;
+    auto rimOf = [&](MeshRenderer& r, const Vec3& at) {
+      const Material* m = r.sharedMaterial.get();
+      if (m != lastMaterial) {
+        lastMaterial = m;
+        lastMaterialRim = m ? m->GetFloat(kRimName, 0.f) : 0.f;
+      }
+      float rim = lastMaterialRim;
+      const int layer = rimLayers ? HighlightLayer(r.gameObject()) : 0;
+      if (rimLayers && ((rimLayers >> layer) & 1u)) {
+        for (const RenderSettings::Highlight& hl : settings.highlights) {
+          if (!((hl.layers >> layer) & 1u)) continue;
+          if (!hl.nearLayers) {
+            rim = 1;
+            break;
+          }
+          for (const auto& [anchorLayer, p] : anchors) {
+            if (!((hl.nearLayers >> anchorLayer) & 1u)) continue;
+            const float d = glm::length(at - p);
+            if (d < hl.radius) rim = std::max(rim, 1.f - SmoothEdge(hl.radius * 0.6f, hl.radius, d));
+          }
+        }
+      }
+      return static_cast<int>(std::lround(Clamp01(rim) * 8));
+    };
+    for (MeshRenderer* r : renderers) {
       if (!r->enabled()) continue;
       const Mat4 world = r->DrawMatrix();
       if (!cull.Keeps(world, r->model, r->castShadows)) {
@@ -579,17 +649,18 @@ void Renderer::DrawFrame(Engine& engine) {
       Color c = r->EffectiveColor(MaterialProps::kColor);
       Color e = r->EffectiveColor(MaterialProps::kEmission);
       bool transparent = r->transparent() || c.a < 0.999f;
+      const int rim = rimOf(*r, Vec3(world[3]));
       if (!r->model.empty()) {
         if (const MeshModel* model = MeshModels::Find(r->model)) {
           for (const ModelPart& p : model->parts) {
             Color pc = p.tinted ? Mul(p.color, c) : Color(p.color.r, p.color.g, p.color.b, p.color.a * c.a);
             Color pe{p.emission.r + e.r, p.emission.g + e.g, p.emission.b + e.b, 1};
-            addInstance(p.mesh, world * p.LocalMatrix(), pc, pe, transparent, r->castShadows, r->receiveShadows);
+            addInstance(p.mesh, world * p.LocalMatrix(), pc, pe, transparent, r->castShadows, r->receiveShadows, rim);
           }
           continue;
         }
       }
-      addInstance(r->mesh, world, c, e, transparent, r->castShadows, r->receiveShadows);
+      addInstance(r->mesh, world, c, e, transparent, r->castShadows, r->receiveShadows, rim);
     }
   }
   std::sort(transparentSorted.begin(), transparentSorted.end(),
@@ -731,9 +802,21 @@ void Renderer::DrawFrame(Engine& engine) {
   float li = light ? light->intensity : 0.f;
   bool shadows = cam && light && light->shadows && settings.shadowDistance > 0 && im.shadowFbo;
   Mat4 lightVP(1.f);
+  // The shadow and contact maps cover a square around the ground the camera looks at, sized to
+  // how far away that is, so their texels are spent where the view is (a yard seen from 20 m, the
+  // road map from 90 m), never past the shadow distance.
+  Vec3 shadowCentre = camPos + camFwd * (settings.shadowDistance * 0.5f);
+  float shadowRadius = settings.shadowDistance * 0.5f;
+  if (camFwd.y < -0.05f && camPos.y > 0) {
+    const float toGround = -camPos.y / camFwd.y;
+    if (toGround < settings.shadowDistance) {
+      shadowCentre = camPos + camFwd * toGround;
+      shadowRadius = std::clamp(toGround * 1.6f, 12.f, std::max(12.f, settings.shadowDistance * 0.5f));
+    }
+  }
   if (shadows) {
-    float radius = settings.shadowDistance * 0.5f;
-    Vec3 centre = camPos + camFwd * radius;
+    float radius = shadowRadius;
+    Vec3 centre = shadowCentre;
     Vec3 up = std::fabs(lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     Mat4 lv = glm::lookAt(centre - lightDir * (radius * 3), centre, up);
     // Snap the centre to whole shadow texels so shadows do not shimmer as the camera moves.
@@ -742,6 +825,22 @@ void Renderer::DrawFrame(Engine& engine) {
     Vec2 snap{std::floor(o.x / texel) * texel - o.x, std::floor(o.y / texel) * texel - o.y};
     lv = glm::translate(Mat4(1.f), Vec3(snap, 0)) * lv;
     lightVP = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6) * lv;
+  }
+  // The contact map looks straight down on the same square, centred on the ground below it,
+  // snapped to its texels as well so the blobs stay put while the camera follows.
+  bool contact = cam && settings.shadowDistance > 0 && im.contactFbo && settings.contactShadowStrength > 0;
+  Mat4 contactVP(1.f);
+  float contactRadius = 1;
+  if (contact) {
+    contactRadius = shadowRadius;
+    Vec3 centre = shadowCentre;
+    const float texel = 2 * contactRadius / kContactSize;
+    centre.x = std::floor(centre.x / texel) * texel;
+    centre.z = std::floor(centre.z / texel) * texel;
+    centre.y = 0;
+    // Looking down -Y with +Z up on the map.
+    Mat4 top = glm::lookAt(centre + Vec3(0, kContactTop, 0), centre, Vec3(0, 0, 1));
+    contactVP = glm::ortho(-contactRadius, contactRadius, -contactRadius, contactRadius, 0.f, kContactDepth) * top;
   }
 
   // --- Shadow pass --------------------------------------------------------------------
@@ -761,6 +860,14 @@ void Renderer::DrawFrame(Engine& engine) {
     SetMat(im.shadowProg, "uLightVP", lightVP);
     for (size_t k = 0; k < kMeshKinds; ++k) im.DrawInstances(im.shadowProg, static_cast<MeshKind>(k), im.casters[k], draws);
     gl::Disable(GL_POLYGON_OFFSET_FILL);
+  }
+  if (contact) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, im.contactFbo);
+    gl::Viewport(0, 0, kContactSize, kContactSize);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::UseProgram(im.shadowProg);
+    SetMat(im.shadowProg, "uLightVP", contactVP);
+    for (size_t k = 0; k < kMeshKinds; ++k) im.DrawInstances(im.shadowProg, static_cast<MeshKind>(k), im.casters[k], draws);
   }
 
   // --- Main pass ------------------------------------------------------------------------
@@ -788,12 +895,26 @@ void Renderer::DrawFrame(Engine& engine) {
     gl::Uniform3f(gl::GetUniformLocation(p, "uLightColor"), lc.r * li, lc.g * li, lc.b * li);
     gl::Uniform3f(gl::GetUniformLocation(p, "uAmbient"), settings.ambientLight.r, settings.ambientLight.g,
                   settings.ambientLight.b);
+    gl::Uniform3f(gl::GetUniformLocation(p, "uAmbientGround"), settings.ambientGroundLight.r,
+                  settings.ambientGroundLight.g, settings.ambientGroundLight.b);
     gl::Uniform1i(gl::GetUniformLocation(p, "uShadowOn"), shadows ? 1 : 0);
     gl::Uniform1f(gl::GetUniformLocation(p, "uShadowStrength"), light ? light->shadowStrength : 0.f);
     gl::Uniform2f(gl::GetUniformLocation(p, "uShadowTexel"), 1.f / kShadowSize, 1.f / kShadowSize);
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, im.shadowTex);
     gl::Uniform1i(gl::GetUniformLocation(p, "uShadowMap"), 1);
+    SetMat(p, "uContactVP", contactVP);
+    gl::Uniform1i(gl::GetUniformLocation(p, "uContactOn"), contact ? 1 : 0);
+    gl::Uniform1f(gl::GetUniformLocation(p, "uContactStrength"), Clamp01(settings.contactShadowStrength));
+    gl::Uniform1f(gl::GetUniformLocation(p, "uContactLift"), 0.08f / kContactDepth);
+    gl::Uniform1f(gl::GetUniformLocation(p, "uContactReach"), kContactReach / (2 * contactRadius));
+    gl::ActiveTexture(GL_TEXTURE2);
+    gl::BindTexture(GL_TEXTURE_2D, im.contactTex);
+    gl::Uniform1i(gl::GetUniformLocation(p, "uContactMap"), 2);
+    gl::Uniform3f(gl::GetUniformLocation(p, "uRimColor"), settings.rimColor.r, settings.rimColor.g, settings.rimColor.b);
+    // A slow breath draws the eye without flashing; it follows the engine's clock, not the wall.
+    const float pulse = 0.8f + 0.2f * std::sin(static_cast<float>(engine.clock().unscaledTime) * 4.f);
+    gl::Uniform1f(gl::GetUniformLocation(p, "uRimPulse"), pulse);
     setFog(p, true);
     for (size_t k = 0; k < kMeshKinds; ++k) im.DrawInstances(p, static_cast<MeshKind>(k), im.opaque[k], draws);
 
@@ -896,6 +1017,9 @@ void Renderer::DrawFrame(Engine& engine) {
     gl::Uniform3f(gl::GetUniformLocation(p, "uLightColor"), 0.85f, 0.85f, 0.8f);
     gl::Uniform3f(gl::GetUniformLocation(p, "uAmbient"), inset->ambient.r, inset->ambient.g, inset->ambient.b);
     gl::Uniform1i(gl::GetUniformLocation(p, "uShadowOn"), 0);
+    gl::Uniform1i(gl::GetUniformLocation(p, "uContactOn"), 0);
+    gl::Uniform3f(gl::GetUniformLocation(p, "uAmbientGround"), inset->ambient.r * 0.6f, inset->ambient.g * 0.6f,
+                  inset->ambient.b * 0.6f);
     setFog(p, false);
     for (size_t k = 0; k < kMeshKinds; ++k) im.DrawInstances(p, static_cast<MeshKind>(k), lists[k], draws);
     gl::Disable(GL_SCISSOR_TEST);

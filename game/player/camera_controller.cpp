@@ -1,6 +1,7 @@
 // The camera rig's access point: targets, view priorities, zooms and the shake.
 #include "game/player/camera_controller.h"
 
+#include "engine/camera/framing.h"
 #include "engine/tween/tween.h"
 #include "game/services/analytics.h"
 
@@ -9,6 +10,8 @@ namespace junk {
 void CameraController::Awake() {
   engine().SetSingle(this);
   cinemachineBrain = GetComponent<CameraBrain>();
+  // The shots are authored for the portrait phone (540 x 960); other windows adapt the lens.
+  engine().Get<CameraFraming>().referenceAspect = 540.f / 960.f;
   remoteConn_ = engine().Get<Analytics>().OnRemoteConfig(
       [this](const RemoteValues& v) { SetMainCameraDistForPlayer(v.CameraDistance()); });
 }

@@ -34,6 +34,7 @@
 #include "game/prefabs/decoration_prefabs.h"
 #include "game/prefabs/furniture_prefabs.h"
 #include "game/prefabs/house_prefabs.h"
+#include "game/prefabs/look_prefabs.h"
 #include "game/prefabs/renovation_prefabs.h"
 #include "game/prefabs/tutorial_prefabs.h"
 #include "game/prefabs/prefab_util.h"
@@ -759,6 +760,7 @@ void RegisterLevelPrefabs(Engine& e) {
   RegisterDecorationPrefabs(e);
   RegisterHousePrefabs(e);
   RegisterYardPrefabs(e);
+  RegisterLookPrefabs(e);
 }
 
 }  // namespace junk::prefabs

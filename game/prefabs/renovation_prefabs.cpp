@@ -28,6 +28,7 @@
 #include "engine/content/content_scenes.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/particle_system.h"
+#include "engine/gfx/render_settings.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics.h"
 #include "game/collectors/trash_can.h"
@@ -166,6 +167,7 @@ FragBoxModel* BoxModel(Engine& e, Transform* box, int material) {
   GameObject* m = e.CreateObject(material == 0 ? "Model_Free" : "Model_Premium", box);
   Transform* t = &m->transform();
   const MaterialPtr crate = SharedMaterial(e, "crate", look.crate);
+  crate->SetFloat(kRimProperty, 1.f);  // outlined as something to take tiles from
   Part(e, t, "Crate", MeshKind::Box, {0, 0.45f, 0}, {1.6f, 0.9f, 1.6f}, crate);
   Part(e, t, "Band", MeshKind::Box, {0, 0.45f, 0}, {1.64f, 0.14f, 1.64f}, SharedMaterial(e, "crate band", look.flap));
   auto* model = m->AddComponent<FragBoxModel>();
