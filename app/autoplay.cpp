@@ -109,11 +109,14 @@ GameObject* AutoplayBot::PickGoal(const Vec3& from) {
   // lying far away (a restored level) count too while the trunk has room.
   GameObject* best = nullptr;
   float bestD = std::numeric_limits<float>::max();
+  const bool inHouse = engine().Get<LevelFlow>().IsInHouseScene();
   for (Frag* f : engine().FindObjectsOfType<Frag>()) {
     // A taken frag keeps its tag but loses its collider: one in a storage is not lying about.
     const Collider* body = f->GetComponent<Collider>();
     const bool lying = f->CompareTag(FragTags::kCollect) && body && body->enabled();
-    const bool wanted = f->CompareTag(FragTags::kGround) || (room && lying);
+    // In the house only the worked room's junk has its colliders on.
+    const bool onWreck = f->CompareTag(FragTags::kGround) && (!inHouse || (body && body->enabled()));
+    const bool wanted = onWreck || (room && lying);
     if (!wanted || Ignored(&f->gameObject())) continue;
     float d = FlatDistance(f->transform().position(), from);
     if (d < bestD) {
@@ -343,12 +346,7 @@ void AutoplayBot::BeginFrame() {
   GameManager* gm = GameManager::Instance();
   FragStorage* storage = ActorStorage();
   Merchant* merchant = engine().FindSingle<Merchant>();
-  auto setMode = [&](Mode m) {
-    if (mode_ == m) return;
-    mode_ = m;
-    modeSince_ = now;
-    goal_.Reset();
-  };
+  auto setMode = [&](Mode m) { SetMode(m, now); };
 
   // Driving the assist car: its time is short, so it only scrapes and sells.
   const bool driving = gm && gm->GetActor() && gm->GetActor() != static_cast<IGameActor*>(gm->GetPlayer());
@@ -479,14 +477,28 @@ void AutoplayBot::BeginFrame() {
     }
   }
 
-  // Scraping and collecting.
+  ScrapeAndCollect(pos, now);
+}
+
+// Scraping and collecting: the nearest frag on a wreck or lying about, given up on when it
+// comes no nearer.
+void AutoplayBot::SetMode(Mode m, double now) {
+  if (mode_ == m) return;
+  mode_ = m;
+  modeSince_ = now;
+  goal_.Reset();
+}
+
+void AutoplayBot::ScrapeAndCollect(const Vec3& pos, double now) {
+  Merchant* merchant = engine().FindSingle<Merchant>();
+  FragStorage* storage = ActorStorage();
   if (!goal_.Valid() || now >= nextPick_) {
     goal_ = PickGoal(pos);
     nextPick_ = now + 0.25;
   }
   if (!goal_.Valid()) {
     // Nothing left to scrape or pick up: what the trunk holds still has to be sold.
-    if (merchant && storage && storage->AmountCargo() > 0) setMode(Mode::Sell);
+    if (merchant && storage && storage->AmountCargo() > 0) SetMode(Mode::Sell, now);
     // Nothing in sight: the arrow over the actor says where to go next (the tutorial's goals).
     if (PointerArrow* arrow = engine().Get<PointerArrows>().main)
       if (const std::optional<Vec3> where = arrow->Goal(); where && FlatDistance(pos, *where) > 3.f) {
@@ -789,44 +801,12 @@ bool AutoplayBot::House(const Vec3& pos, double now) {
     case RoomStep::FloorChoice:
       tapOr(room->PlayerInside() ? HouseButtonOf(room->UI_Floor_Options_holder) : nullptr, "choosing a floor");
       return true;
-    case RoomStep::Scraping: {
-      activity_ = "clearing the room";
-      Frag* nearest = nullptr;
-      float best = std::numeric_limits<float>::max();
-      if (ScrapeFragManager* junk = room->currentFManager.Get())
-        for (const Ref<Frag>& f : junk->frags) {
-          if (!f || f->transform().parent() == trunk->Container()) continue;
-          const float d = FlatDistance(f->transform().position(), pos);
-          if (d < best) {
-            best = d;
-            nearest = f.Get();
-          }
-        }
-      if (!nearest) {
-        Release();
-        return true;
-      }
-      // Round the heap to the edge nearest the frag, a step out, then into it: the blade
-      // reaches what is in front of it and over the top.
-      Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-      for (const Ref<Frag>& f : room->currentFManager->frags)
-        if (f) {
-          const Vec3 p = f->transform().position();
-          lo = glm::min(lo, Vec2(p.x, p.z));
-          hi = glm::max(hi, Vec2(p.x, p.z));
-        }
-      const Vec3 at = nearest->transform().position();
-      const float toEdge[4] = {at.x - lo.x, hi.x - at.x, at.z - lo.y, hi.y - at.z};
-      const int edge = static_cast<int>(std::min_element(toEdge, toEdge + 4) - toEdge);
-      const float margin = 1.1f;
-      Vec3 side = at;
-      if (edge == 0) side.x = lo.x - margin;
-      if (edge == 1) side.x = hi.x + margin;
-      if (edge == 2) side.z = lo.y - margin;
-      if (edge == 3) side.z = hi.y + margin;
-      WalkTo(pos, FlatDistance(pos, side) > 0.6f ? side : at);
+    case RoomStep::Scraping:
+      // The room's junk is scraped as a wreck in the yard is; its frags fly on into the can.
+      ScrapeAndCollect(pos, now);
+      if (std::string_view(activity_) == "scraping" || std::string_view(activity_) == "collecting")
+        activity_ = "clearing the room";
       return true;
-    }
     case RoomStep::Tiling: {
       FragsBox* box = room->frag_box.Get();
       if (!box) return false;
@@ -885,9 +865,24 @@ bool AutoplayBot::House(const Vec3& pos, double now) {
         NewDecorPos* spot = h ? h->Spot() : nullptr;
         if (!spot || spot->inPos) continue;
         NewDecorItem* item = h->item_holder.Get();
-        // Carried boxes ride behind the player: with the box at hand, on to its spot.
-        const bool atHand = !item || FlatDistance(item->transform().position(), pos) < 2.f;
-        WalkTo(pos, atHand ? spot->transform().position() : item->transform().position());
+        if (trunk->AmountCargo() == 0) {
+          // The box still lies where the chooser made it: walk into it.
+          spotGoal_.Reset();
+          if (item) WalkTo(pos, item->transform().position());
+          else Release();
+          return true;
+        }
+        // With the box in the trunk, over the spot and on past it: a spot takes its box as
+        // the player steps on, so one crossed while the trunk was busy is crossed again.
+        if (spotGoal_.Get() != &spot->gameObject() || FlatDistance(pos, spotPast_) < 0.6f || now - spotSince_ > 8) {
+          Vec3 dir = spot->transform().position() - pos;
+          dir.y = 0;
+          const float len = glm::length(dir);
+          spotGoal_ = &spot->gameObject();
+          spotSince_ = now;
+          spotPast_ = spot->transform().position() + (len > 0.01f ? dir / len : Vec3(1, 0, 0)) * 1.5f;
+        }
+        WalkTo(pos, spotPast_);
         return true;
       }
       Release();

@@ -37,6 +37,8 @@ class AutoplayBot : public EngineSystem {
  private:
   enum class Mode { Scrape, Sell, Coins, Shop };
   void Steer(const Vec3& worldDir);
+  void SetMode(Mode m, double now);
+  void ScrapeAndCollect(const Vec3& pos, double now);
   void Release();
   void WalkTo(const Vec3& from, const Vec3& to);
   /// Standing in `zone` for a while with nothing happening (`waiting`): walks out for a
