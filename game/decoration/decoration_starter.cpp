@@ -72,6 +72,8 @@ void DecorationStarter::StartDecoration(int decorCount, int decorIndex) {
     keys::DecorBoxCount.Set(0);
   });
   engine().Get<Analytics>().StartPlayTimer(LevelStage::Decoration);
+  // The HUD's bar now counts the pieces placed.
+  if (UI* ui = UI::Instance()) ui->UbgradeProgressBar(0);
   placed_ = engine().Get<DecorCounts>().AllPlaced.Subscribe([this](bool restored) {
     if (restored) Finished();
     else StartRoutine(EndDecoration());
@@ -246,6 +248,8 @@ void DecorationStarter::Save() {
 }
 
 void DecorationStarter::Load(int renovationMaterialIndex) {
+  // The bar counts the pieces; the spots read back as filled move it on as they load.
+  if (UI* ui = UI::Instance()) ui->UbgradeProgressBar(0);
   placed_ = engine().Get<DecorCounts>().AllPlaced.Subscribe([this](bool restored) {
     if (restored) Finished();
     else StartRoutine(EndDecoration());

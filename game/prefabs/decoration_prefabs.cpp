@@ -156,13 +156,13 @@ GameObject* Starter(Engine& e, Transform* parent, const json& p) {
   starter->auraBot = aura->GetComponent<MeshRenderer>();
   zone->SetActive(false);
 
-  // The show's view: over the zone, looking at the tailgate.
+  // The show's view: over the load bed, the zone beside it.
   GameObject* target = e.CreateObject("ShowTarget", rt);
-  target->transform().setLocalPosition(standOffset + Vec3(0, 0, -3.f));
+  target->transform().setLocalPosition(standOffset + Vec3(0, 0, -2.2f));
   GameObject* shot = e.CreateObject("DecorShot", rt);
   auto* view = shot->AddComponent<VirtualCamera>();
   view->priority = CameraController::kInactivePriority;
-  view->followOffset = Vec3(0, 11, -11);
+  view->followOffset = Vec3(0, 13, -13);
   view->fieldOfView = 50;
   view->SetFollow(&target->transform());
   view->SetLookAt(&target->transform());
