@@ -54,7 +54,8 @@ void DecorationStarter::OnEnable() {
   DecorCounts& counts = engine().Get<DecorCounts>();
   // Every box taken changes what the trunk carries: written at once, so a kill keeps it.
   taken_ = counts.OnTakeDecorBox.Subscribe([this] {
-    if (engine().Get<LevelFlow>().GetLevelStage() == LevelStage::Decoration) engine().Get<SaveBook>().Commit([this] { Save(); });
+    if (engine().Get<LevelFlow>().GetLevelStage() == LevelStage::Decoration)
+      engine().Get<SaveBook>().Commit([this] { Save(); });
   });
 }
 
@@ -92,7 +93,8 @@ void DecorationStarter::ClearSpotKeys(int decorIndex) {
   const int level = engine().Get<LevelFlow>().Level();
   engine().Get<SaveBook>().Commit([&] {
     for (Transform* child : set->transform().children())
-      if (child->gameObject().GetComponent<NewDecorPos>()) keys::DecorInPos.Of(level, child->GetSiblingIndex()).Delete();
+      if (child->gameObject().GetComponent<NewDecorPos>())
+        keys::DecorInPos.Of(level, child->GetSiblingIndex()).Delete();
   });
 }
 
