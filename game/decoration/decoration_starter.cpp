@@ -54,7 +54,8 @@ void DecorationStarter::OnEnable() {
   DecorCounts& counts = engine().Get<DecorCounts>();
   // Every box taken changes what the trunk carries: written at once, so a kill keeps it.
   taken_ = counts.OnTakeDecorBox.Subscribe([this] {
-    if (engine().Get<LevelFlow>().GetLevelStage() == LevelStage::Decoration) engine().Get<SaveBook>().Commit([this] { Save(); });
+    if (engine().Get<LevelFlow>().GetLevelStage() == LevelStage::Decoration)
+      engine().Get<SaveBook>().Commit([this] { Save(); });
   });
 }
 
@@ -72,6 +73,8 @@ void DecorationStarter::StartDecoration(int decorCount, int decorIndex) {
     keys::DecorBoxCount.Set(0);
   });
   engine().Get<Analytics>().StartPlayTimer(LevelStage::Decoration);
+  // The HUD's bar now counts the pieces placed.
+  if (UI* ui = UI::Instance()) ui->UbgradeProgressBar(0);
   placed_ = engine().Get<DecorCounts>().AllPlaced.Subscribe([this](bool restored) {
     if (restored) Finished();
     else StartRoutine(EndDecoration());
@@ -90,7 +93,8 @@ void DecorationStarter::ClearSpotKeys(int decorIndex) {
   const int level = engine().Get<LevelFlow>().Level();
   engine().Get<SaveBook>().Commit([&] {
     for (Transform* child : set->transform().children())
-      if (child->gameObject().GetComponent<NewDecorPos>()) keys::DecorInPos.Of(level, child->GetSiblingIndex()).Delete();
+      if (child->gameObject().GetComponent<NewDecorPos>())
+        keys::DecorInPos.Of(level, child->GetSiblingIndex()).Delete();
   });
 }
 
@@ -246,6 +250,8 @@ void DecorationStarter::Save() {
 }
 
 void DecorationStarter::Load(int renovationMaterialIndex) {
+  // The bar counts the pieces; the spots read back as filled move it on as they load.
+  if (UI* ui = UI::Instance()) ui->UbgradeProgressBar(0);
   placed_ = engine().Get<DecorCounts>().AllPlaced.Subscribe([this](bool restored) {
     if (restored) Finished();
     else StartRoutine(EndDecoration());

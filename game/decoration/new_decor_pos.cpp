@@ -145,7 +145,8 @@ void NewDecorPos::ActivateNewDecor() {
   if (Collider* c = GetComponent<Collider>()) c->setEnabled(false);
   if (ParticleSystem* fx = FX_Paste.Get()) {
     const float size = glm::length(DecorSize(decorRends));
-    if (GameObject* puff = engine().Instantiate(fx->gameObject(), transform().position() + Vec3(0, 1, 0), QuatIdentity())) {
+    const Vec3 at = transform().position() + Vec3(0, 1, 0);
+    if (GameObject* puff = engine().Instantiate(fx->gameObject(), at, QuatIdentity())) {
       puff->transform().SetParent(nullptr, true);
       puff->transform().setLocalScale(puff->transform().localScale() * (0.2f * std::max(size, 1.f)));
       puff->SetActive(true);

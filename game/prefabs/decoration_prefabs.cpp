@@ -57,7 +57,7 @@ GameObject* Parcel(Engine& e, Transform* parent, int material) {
   return wrap;
 }
 
-GameObject* Puff(Engine& e, Transform* holder, const Color& c) {
+GameObject* PlacingPuff(Engine& e, Transform* holder, const Color& c) {
   GameObject* fx = e.CreateObject("FX_Paste", holder);
   auto* ps = fx->AddComponent<ParticleSystem>();
   ps->startColor = c;
@@ -73,7 +73,7 @@ GameObject* Puff(Engine& e, Transform* holder, const Color& c) {
 
 // One spot: a trigger the size of its piece (the spot scales itself to the piece at start) and
 // its aura as child 0: a glowing column that rises out of a ring.
-NewDecorPos* Spot(Engine& e, Transform* set, int index, int material, GameObject* puff) {
+NewDecorPos* DecorSpot(Engine& e, Transform* set, int index, int material, GameObject* puff) {
   GameObject* go = e.CreateObject("DecorSpot_" + std::to_string(index), set);
   go->setLayer(GameLayers::kZone);
   auto* box = go->AddComponent<BoxCollider>();
@@ -93,7 +93,7 @@ NewDecorPos* Spot(Engine& e, Transform* set, int index, int material, GameObject
   return spot;
 }
 
-float ReadNumber(const json& j, const char* key, float fallback, float lo, float hi) {
+float ReadDecorNumber(const json& j, const char* key, float fallback, float lo, float hi) {
   auto it = j.find(key);
   if (it == j.end() || !it->is_number()) return fallback;
   const double v = it->get<double>();
@@ -101,7 +101,7 @@ float ReadNumber(const json& j, const char* key, float fallback, float lo, float
   return static_cast<float>(std::fmin(std::fmax(v, lo), hi));
 }
 
-GameObject* Starter(Engine& e, Transform* parent, const json& p) {
+GameObject* DecorStarterPrefab(Engine& e, Transform* parent, const json& p) {
   ParamBounds bounds(p);
   const Vec3 standOffset = bounds.Within("standOffset", Vec3(0, 0, 12), -200.f, 200.f);
   if (!bounds.ok()) return nullptr;
@@ -129,7 +129,8 @@ GameObject* Starter(Engine& e, Transform* parent, const json& p) {
   Transform* body = car->body ? &car->body->transform() : &carGo->transform();
   GameObject* points = e.CreateObject("DecorBoxPoints", body);
   for (float z : {-0.75f, -1.4f, -2.05f})
-    for (float x : {-0.45f, 0.45f}) e.CreateObject("Place", &points->transform())->transform().setLocalPosition({x, 0.9f, z});
+    for (float x : {-0.45f, 0.45f})
+      e.CreateObject("Place", &points->transform())->transform().setLocalPosition({x, 0.9f, z});
   starter->pointsForDecorBox = points;
   starter->conteinerForDecorBox = e.CreateObject("DecorBoxes", body);
 
@@ -156,13 +157,13 @@ GameObject* Starter(Engine& e, Transform* parent, const json& p) {
   starter->auraBot = aura->GetComponent<MeshRenderer>();
   zone->SetActive(false);
 
-  // The show's view: over the zone, looking at the tailgate.
+  // The show's view: over the load bed, the zone beside it.
   GameObject* target = e.CreateObject("ShowTarget", rt);
-  target->transform().setLocalPosition(standOffset + Vec3(0, 0, -3.f));
+  target->transform().setLocalPosition(standOffset + Vec3(0, 0, -2.2f));
   GameObject* shot = e.CreateObject("DecorShot", rt);
   auto* view = shot->AddComponent<VirtualCamera>();
   view->priority = CameraController::kInactivePriority;
-  view->followOffset = Vec3(0, 11, -11);
+  view->followOffset = Vec3(0, 13, -13);
   view->fieldOfView = 50;
   view->SetFollow(&target->transform());
   view->SetLookAt(&target->transform());
@@ -208,7 +209,7 @@ GameObject* DecorSet(Engine& e, Transform* area, const json& spots, int material
   set->SetActive(false);
   GameObject* templates = e.CreateObject("DecorTemplates", area);
   templates->SetActive(false);
-  GameObject* puff = Puff(e, &templates->transform(), kSpotGlow[m]);
+  GameObject* puff = PlacingPuff(e, &templates->transform(), kSpotGlow[m]);
   int index = 0;
   for (const json& s : spots) {
     if (!s.is_object()) continue;
@@ -224,11 +225,11 @@ GameObject* DecorSet(Engine& e, Transform* area, const json& spots, int material
                                (*a)[1].is_number())
       at = Vec3(std::fmin(std::fmax((*a)[0].get<float>(), -100.f), 100.f), 0,
                 std::fmin(std::fmax((*a)[1].get<float>(), -100.f), 100.f));
-    NewDecorPos* spot = Spot(e, &set->transform(), index, m, puff);
+    NewDecorPos* spot = DecorSpot(e, &set->transform(), index, m, puff);
     spot->transform().setLocalPosition(at);
     GameObject* piece = MakeFurniture(e, &set->transform(), *kind, m);
     piece->transform().setLocalPosition(at);
-    piece->transform().setLocalEulerAngles({0, ReadNumber(s, "turn", 0, -360, 360), 0});
+    piece->transform().setLocalEulerAngles({0, ReadDecorNumber(s, "turn", 0, -360, 360), 0});
     spot->SetMyDecor(piece);
     ++index;
   }
@@ -236,7 +237,8 @@ GameObject* DecorSet(Engine& e, Transform* area, const json& spots, int material
 }
 
 void RegisterDecorationPrefabs(Engine& e) {
-  e.RegisterPrefab("DecorationStarter", [&e](Transform* parent, const json& p) { return Starter(e, parent, p); });
+  e.RegisterPrefab("DecorationStarter",
+                   [&e](Transform* parent, const json& p) { return DecorStarterPrefab(e, parent, p); });
 }
 
 }  // namespace junk::prefabs

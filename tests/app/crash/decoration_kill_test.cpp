@@ -87,19 +87,22 @@ bool Reached(DecorMoment m) {
   if (!gm || !trunk || !starter || gm->GetLevelStage() != LevelStage::Decoration) return false;
   const DecorCounts& c = Engine::Current().Get<DecorCounts>();
   switch (m) {
-    case DecorMoment::InCar: return starter->ShowDone() && trunk->AmountCargo() == 0 && c.newDecorCount == c.newDecorStartCount;
+    case DecorMoment::InCar:
+      return starter->ShowDone() && trunk->AmountCargo() == 0 && c.newDecorCount == c.newDecorStartCount;
     case DecorMoment::Carrying: return trunk->AmountCargo() >= 2 && starter->BoxesInCar() > 0;
     case DecorMoment::Dropping:
       for (NewDecorPos* s : Spots())
         if (Dropping(s)) return true;
       return false;
-    case DecorMoment::HalfFilled: return c.newDecorStartCount > 0 && 2 * c.newDecorCount <= c.newDecorStartCount && !starter->Ending();
+    case DecorMoment::HalfFilled:
+      return c.newDecorStartCount > 0 && 2 * c.newDecorCount <= c.newDecorStartCount && !starter->Ending();
     case DecorMoment::Ending: return starter->Ending();
     default: return false;
   }
 }
 
-[[noreturn]] void PlayAndDie(const std::string& dir, const std::string& after, DecorMoment next, const std::string& before) {
+[[noreturn]] void PlayAndDie(const std::string& dir, const std::string& after, DecorMoment next,
+                             const std::string& before) {
   constexpr int kLevel = 4;
   Options o = HeadlessRun(dir);
   o.level = kLevel;

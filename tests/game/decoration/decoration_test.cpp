@@ -32,7 +32,7 @@
 namespace junk::test {
 namespace {
 
-constexpr float kStep = 1.f / 200.f;
+constexpr float kDecorStep = 1.f / 200.f;
 
 /// The actor: it carries the trunk and stands for the player in the triggers.
 struct DecorActor : Component, IGameActor {
@@ -108,7 +108,7 @@ class DecorationParts : public EngineTest {
       if (!r->enabled()) return false;
     return !spot->decorRends.empty();
   }
-  void Seconds(float s) { E().StepSeconds(s, kStep); }
+  void Seconds(float s) { E().StepSeconds(s, kDecorStep); }
 
   DecorActor* actor = nullptr;
   Trunk* trunk = nullptr;
@@ -151,7 +151,8 @@ TEST_F(DecorationParts, BoxesJumpIntoTheTrunkFasterAndFasterAndTheCarLeavesWhenT
   starter->SpownDecorBox(10, 0);
   starter->DecorBoxGivTrigger->SetActive(true);
   std::vector<double> takenAt;
-  ScopedConnection taken = E().Get<DecorCounts>().OnTakeDecorBox.Subscribe([&] { takenAt.push_back(E().clock().time); });
+  ScopedConnection taken =
+      E().Get<DecorCounts>().OnTakeDecorBox.Subscribe([&] { takenAt.push_back(E().clock().time); });
   const double start = E().clock().time;
   starter->StartGiveBox();
   Seconds(2.3f);
