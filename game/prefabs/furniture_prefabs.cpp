@@ -321,6 +321,58 @@ void Desk(Build& b) {
       .setLocalEulerAngles({0, 10, 0});
 }
 
+void Bathtub(Build& b) {
+  const Palette& p = b.p;
+  for (float x : {-0.7f, 0.7f})
+    for (float z : {-0.28f, 0.28f}) b.Ball("Foot", {x, 0.05f, z}, {0.1f, 0.12f, 0.1f}, p.metal, false);
+  // A hollow tub: a base, four walls and the water between them.
+  b.Box("Tub", {0, 0.22f, 0}, {1.7f, 0.28f, 0.76f}, p.cream);
+  for (float x : {-0.81f, 0.81f}) b.Box("Wall", {x, 0.4f, 0}, {0.08f, 0.44f, 0.76f}, p.cream);
+  for (float z : {-0.35f, 0.35f}) b.Box("Wall", {0, 0.4f, z}, {1.7f, 0.44f, 0.06f}, p.cream);
+  b.Glow("Water", MeshKind::Box, {0, 0.44f, 0}, {1.56f, 0.1f, 0.66f}, p.cushion, 0.15f);
+  b.Box("Band", {0, 0.2f, 0.385f}, {1.6f, 0.05f, 0.01f}, p.trim, false);
+  b.Cyl("Tap", {-0.78f, 0.72f, 0}, 0.04f, 0.2f, p.metal, false);
+  b.Box("Spout", {-0.72f, 0.8f, 0}, {0.14f, 0.03f, 0.03f}, p.metal, false);
+  b.Ball("Bubbles", {0.3f, 0.5f, 0.05f}, {0.36f, 0.08f, 0.26f}, p.cream, false);
+  b.Box("Towel", {0.5f, 0.5f, 0.385f}, {0.34f, 0.22f, 0.02f}, p.accent, false);
+  b.Box("Duck", {0.1f, 0.52f, -0.12f}, Vec3(0.06f), p.accent, false);
+}
+
+void Fridge(Build& b) {
+  const Palette& p = b.p;
+  b.Box("Plinth", {0, 0.03f, 0}, {0.66f, 0.06f, 0.6f}, p.dark, false);
+  b.Box("Body", {0, 0.93f, -0.02f}, {0.7f, 1.74f, 0.62f}, p.cream);
+  b.Box("LowerDoor", {0, 0.6f, 0.3f}, {0.68f, 1.06f, 0.04f}, p.cream);
+  b.Box("UpperDoor", {0, 1.45f, 0.3f}, {0.68f, 0.6f, 0.04f}, p.cream);
+  b.Box("Gap", {0, 1.135f, 0.31f}, {0.68f, 0.015f, 0.03f}, p.dark, false);
+  for (float y : {0.9f, 1.3f}) b.Box("Handle", {0.28f, y, 0.34f}, {0.03f, 0.24f, 0.03f}, p.metal, false);
+  b.Box("Stripe", {0, 1.79f, 0.3f}, {0.68f, 0.04f, 0.045f}, p.trim, false);
+  b.Box("Magnet", {-0.15f, 1.55f, 0.325f}, {0.1f, 0.08f, 0.01f}, p.accent, false);
+  b.Box("Note", {-0.1f, 0.85f, 0.325f}, {0.16f, 0.2f, 0.005f}, p.cushion, false);
+  b.Glow("Display", MeshKind::Box, {0.12f, 1.55f, 0.325f}, {0.12f, 0.06f, 0.005f}, p.screen, 0.5f);
+}
+
+void Counter(Build& b) {
+  const Palette& p = b.p;
+  b.Box("Plinth", {0, 0.05f, -0.02f}, {1.56f, 0.1f, 0.52f}, p.dark, false);
+  b.Box("Cabinet", {0, 0.47f, -0.02f}, {1.6f, 0.76f, 0.56f}, p.wood);
+  for (int i = 0; i < 3; ++i) {
+    const float x = -0.53f + 0.53f * static_cast<float>(i);
+    b.Box("Door", {x, 0.45f, 0.27f}, {0.5f, 0.66f, 0.02f}, p.fabric);
+    b.Box("Knob", {x + 0.17f, 0.7f, 0.285f}, {0.1f, 0.02f, 0.02f}, p.metal, false);
+  }
+  b.Box("Worktop", {0, 0.88f, 0}, {1.64f, 0.05f, 0.62f}, p.cream);
+  b.Box("Edge", {0, 0.86f, 0.312f}, {1.64f, 0.015f, 0.01f}, p.trim, false);
+  b.Box("Sink", {-0.4f, 0.9f, 0.02f}, {0.5f, 0.02f, 0.38f}, p.metal, false);
+  b.Box("Basin", {-0.4f, 0.905f, 0.02f}, {0.42f, 0.02f, 0.3f}, p.dark, false);
+  b.Cyl("Tap", {-0.4f, 1.0f, -0.2f}, 0.04f, 0.2f, p.metal, false);
+  b.Box("Spout", {-0.4f, 1.09f, -0.13f}, {0.03f, 0.03f, 0.14f}, p.metal, false);
+  b.Box("Hob", {0.4f, 0.91f, 0.0f}, {0.5f, 0.012f, 0.44f}, p.dark, false);
+  for (float x : {0.28f, 0.52f})
+    for (float z : {-0.1f, 0.1f}) b.Cyl("Ring", {x, 0.918f, z}, 0.14f, 0.006f, p.metal, false);
+  b.Cyl("Pot", {0.28f, 0.98f, 0.1f}, 0.16f, 0.12f, p.accent, false);
+}
+
 struct Piece {
   std::string_view name;
   Vec3 size;  // width, height, depth in metres: the box the model stays within
@@ -341,6 +393,9 @@ const std::array<Piece, static_cast<size_t>(FurnitureKind::Count)>& Pieces() {
       {"tv", {1.4f, 1.2f, 0.45f}, Tv},
       {"wardrobe", {1.4f, 2.1f, 0.6f}, Wardrobe},
       {"desk", {1.3f, 1.0f, 0.7f}, Desk},
+      {"bathtub", {1.8f, 0.85f, 0.8f}, Bathtub},
+      {"fridge", {0.7f, 1.85f, 0.65f}, Fridge},
+      {"counter", {1.65f, 1.1f, 0.65f}, Counter},
   }};
   return pieces;
 }

@@ -22,11 +22,14 @@ enum class FurnitureKind {
   Tv,
   Wardrobe,
   Desk,
+  Bathtub,
+  Fridge,
+  Counter,
   Count
 };
 
 /// "sofa", "armchair", "table", "chair", "lamp", "bed", "shelf", "plant", "rug", "tv",
-/// "wardrobe", "desk".
+/// "wardrobe", "desk", "bathtub", "fridge", "counter" (a kitchen counter with its sink and hob).
 std::string_view FurnitureName(FurnitureKind kind);
 std::optional<FurnitureKind> FurnitureKindByName(std::string_view name);
 

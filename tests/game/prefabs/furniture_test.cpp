@@ -75,10 +75,11 @@ constexpr Footprint kFootprints[] = {
     {"chair", 0.5f, 0.5f, 1.0f}, {"lamp", 0.4f, 0.4f, 1.7f},     {"bed", 1.6f, 2.1f, 1.2f},
     {"shelf", 1.2f, 0.4f, 1.9f}, {"plant", 0.6f, 0.6f, 1.3f},    {"rug", 2.0f, 1.4f, 0.05f},
     {"tv", 1.4f, 0.45f, 1.3f},   {"wardrobe", 1.4f, 0.6f, 2.2f}, {"desk", 1.3f, 0.7f, 1.1f},
+    {"bathtub", 1.8f, 0.8f, 0.9f}, {"fridge", 0.7f, 0.65f, 1.9f}, {"counter", 1.65f, 0.65f, 1.2f},
 };
 
 TEST_F(Furniture, EveryKindStandsOnTheFloorWithinItsFootprintInBothMaterials) {
-  ASSERT_GE(std::size(kFootprints), static_cast<size_t>(FurnitureKind::Count));
+  ASSERT_EQ(std::size(kFootprints), static_cast<size_t>(FurnitureKind::Count)) << "every kind has its footprint";
   constexpr float kSlack = 0.04f;
   for (const Footprint& f : kFootprints) {
     const auto kind = prefabs::FurnitureKindByName(f.name);
