@@ -597,7 +597,8 @@ void Renderer::DrawFrame(Engine& engine) {
   };
   // Meshes that can show neither in the picture nor in its shadows are left out before anything
   // is built for them: a yard crowded with wrecks off screen costs their count, not their draws.
-  const MeshCull cull = cam ? MeshCull::For(*cam, w, h, settings, Light::Main(engine)) : MeshCull{};
+  Light* light = Light::Main(engine);  // a scan of every component: once a frame
+  const MeshCull cull = cam ? MeshCull::For(*cam, w, h, settings, light) : MeshCull{};
   if (cam) {
     std::vector<MeshRenderer*> renderers = engine.FindObjectsOfType<MeshRenderer>();
     // Highlights: first where the tools that reach stand, then each renderer's rim.
@@ -796,7 +797,6 @@ void Renderer::DrawFrame(Engine& engine) {
   }
   Mat4 viewProj = proj * view;
 
-  Light* light = Light::Main(engine);
   Vec3 lightDir = light ? glm::normalize(light->direction()) : glm::normalize(Vec3(-0.3f, -1, 0.4f));
   Color lc = light ? light->color : Color(0, 0, 0, 1);
   float li = light ? light->intensity : 0.f;
