@@ -40,10 +40,10 @@ void UpgradeZone::OnEnable() {
 
 void UpgradeZone::CelebrateUpgrade() {
   // The shop panel covers the lower half of the screen and the zone's view is close: the
-  // confetti is thrown in front of the camera, above the panel, and falls through the view.
+  // confetti is thrown up in front of the camera, over the panel, and falls through the view.
   if (const Camera* cam = Camera::main()) {
     const Transform& c = cam->transform();
-    engine().Get<FxBursts>().Celebrate(c.position() + c.forward() * 7.f + c.up() * 1.6f, 0.8f);
+    engine().Get<FxBursts>().Celebrate(c.position() + c.forward() * 10.f - c.up() * 1.5f, 0.8f);
     return;
   }
   const GameObject* at = shopper_.Get();
