@@ -39,11 +39,12 @@ void UpgradeZone::OnEnable() {
 }
 
 void UpgradeZone::CelebrateUpgrade() {
-  // The shop panel covers the lower half of the screen and the zone's view is close: the
-  // confetti is thrown up in front of the camera, over the panel, and falls through the view.
+  // The shop panel covers the lower half of the screen and the zone's view is close to the
+  // truck (farther off, the truck would hide it): the confetti is thrown up a few metres in
+  // front of the camera, over the panel, and falls through the view.
   if (const Camera* cam = Camera::main()) {
     const Transform& c = cam->transform();
-    engine().Get<FxBursts>().Celebrate(c.position() + c.forward() * 10.f - c.up() * 1.5f, 0.8f);
+    engine().Get<FxBursts>().Celebrate(c.position() + c.forward() * 6.f - c.up() * 1.f, 0.7f);
     return;
   }
   const GameObject* at = shopper_.Get();
