@@ -2,7 +2,6 @@
 // affordability sign and the floor marks' fade-in.
 #include "game/economy/upgrade_zone.h"
 
-#include "engine/camera/camera.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
@@ -39,13 +38,7 @@ void UpgradeZone::OnEnable() {
 }
 
 void UpgradeZone::CelebrateUpgrade() {
-  // The shop panel covers the lower half of the screen and the zone's view is close: the
-  // confetti is thrown in front of the camera, above the panel, and falls through the view.
-  if (const Camera* cam = Camera::main()) {
-    const Transform& c = cam->transform();
-    engine().Get<FxBursts>().Celebrate(c.position() + c.forward() * 7.f + c.up() * 1.6f, 0.8f);
-    return;
-  }
+  // Over the player who bought it (the zone itself when nobody is known).
   const GameObject* at = shopper_.Get();
   engine().Get<FxBursts>().Celebrate((at ? at->transform().position() : transform().position()) + Vec3(0, 1.2f, 0));
 }
