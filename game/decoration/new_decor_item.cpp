@@ -55,6 +55,21 @@ void NewDecorItem::Touched(Collider* other) {
 }
 
 void NewDecorItem::OnTriggerEnter(Collider& other) { Touched(&other); }
+
+// The player's body is kinematic and a loose box is a plain collider: walking into one does not
+// always report a contact (it never does when the player already stood against it as it was
+// put there), so a box within reach of the player's feet is taken as a touch would take it.
+void NewDecorItem::FixedUpdate() {
+  Collider* c = myCollider.Get();
+  if (inPos || !c || !c->enabled()) return;
+  Transform* actor = engine().Get<ActorControl>().GetActorTr();
+  if (!actor) return;
+  Vec3 d = actor->position() - transform().position();
+  if (std::abs(d.y) > 1.5f) return;
+  d.y = 0;
+  constexpr float kReach = 1.3f;
+  if (glm::dot(d, d) < kReach * kReach) TakeBox();
+}
 void NewDecorItem::OnCollisionEnter(const Collision& c) { Touched(c.collider); }
 
 void NewDecorItem::PasteInPlace(Transform* pos, GameObject* trueDecor) {

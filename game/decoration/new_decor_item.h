@@ -44,6 +44,8 @@ class NewDecorItem : public ReturnableCargo {
   /// The player touching a box that lies about takes it into the trunk.
   void OnTriggerEnter(Collider& other) override;
   void OnCollisionEnter(const Collision& c) override;
+  /// A loose box the player walks into is taken even where no contact was reported.
+  void FixedUpdate() override;
 
   // House ------------------------------------------------------------------------------------
   void SetCurrentDecor(GameObject* newDecor);
