@@ -107,9 +107,10 @@ ScrapeFragManager* HouseJunk(Engine& e, Transform* room, const Vec3& size, const
   if (!heap) return nullptr;
   heap->setName("Junk");
   heap->transform().setLocalPosition({0, -0.3f, 0.5f});
-  // A heap, not a car: no wheels.
+  // A heap, not a car: no car body under the plates, no wheels.
   for (int i = heap->transform().childCount() - 1; i >= 0; --i)
-    if (GameObject& c = heap->transform().GetChild(i)->gameObject(); c.name() == "Wheel") e.DestroyImmediate(&c);
+    if (GameObject& c = heap->transform().GetChild(i)->gameObject(); c.name() == "Wheel" || c.name() == "Body")
+      e.DestroyImmediate(&c);
   return heap->GetComponent<ScrapeFragManager>();
 }
 
