@@ -44,6 +44,15 @@
 namespace junk::app {
 
 namespace {
+
+// The point `beyond` metres past `at` on the flat line from `from`: walking there crosses `at`
+// (a slot or a spot takes what the trunk carries as the player steps over it).
+Vec3 PointPast(const Vec3& from, const Vec3& at, float beyond) {
+  Vec3 dir = at - from;
+  dir.y = 0;
+  const float len = glm::length(dir);
+  return at + (len > 0.01f ? dir / len : Vec3(1, 0, 0)) * beyond;
+}
 /// Loose collectable frags that make a video for the magnet worth watching.
 constexpr size_t kMagnetPaysFrags = 15;
 
@@ -604,10 +613,7 @@ bool AutoplayBot::Renovate(const Vec3& pos, double now) {
       slotGoal_ = slot ? &slot->gameObject() : nullptr;
       slotSince_ = now;
       if (slot) {
-        Vec3 dir = slot->transform().position() - pos;
-        dir.y = 0;
-        const float len = glm::length(dir);
-        slotPast_ = slot->transform().position() + (len > 0.01f ? dir / len : Vec3(1, 0, 0)) * 2.2f;
+        slotPast_ = PointPast(pos, slot->transform().position(), 2.2f);
       }
     }
     if (slot) {
@@ -699,10 +705,7 @@ bool AutoplayBot::Decorate(const Vec3& pos, double now) {
     spotGoal_ = spot ? &spot->gameObject() : nullptr;
     spotSince_ = now;
     if (spot) {
-      Vec3 dir = spot->transform().position() - pos;
-      dir.y = 0;
-      const float len = glm::length(dir);
-      spotPast_ = spot->transform().position() + (len > 0.01f ? dir / len : Vec3(1, 0, 0)) * 1.5f;
+      spotPast_ = PointPast(pos, spot->transform().position(), 1.5f);
     }
   }
   if (!spot) {
@@ -832,10 +835,7 @@ bool AutoplayBot::House(const Vec3& pos, double now) {
           slotGoal_ = slot ? &slot->gameObject() : nullptr;
           slotSince_ = now;
           if (slot) {
-            Vec3 dir = slot->transform().position() - pos;
-            dir.y = 0;
-            const float len = glm::length(dir);
-            slotPast_ = slot->transform().position() + (len > 0.01f ? dir / len : Vec3(1, 0, 0)) * 2.2f;
+            slotPast_ = PointPast(pos, slot->transform().position(), 2.2f);
           }
         }
         activity_ = "laying the floor";
@@ -875,12 +875,9 @@ bool AutoplayBot::House(const Vec3& pos, double now) {
         // With the box in the trunk, over the spot and on past it: a spot takes its box as
         // the player steps on, so one crossed while the trunk was busy is crossed again.
         if (spotGoal_.Get() != &spot->gameObject() || FlatDistance(pos, spotPast_) < 0.6f || now - spotSince_ > 8) {
-          Vec3 dir = spot->transform().position() - pos;
-          dir.y = 0;
-          const float len = glm::length(dir);
           spotGoal_ = &spot->gameObject();
           spotSince_ = now;
-          spotPast_ = spot->transform().position() + (len > 0.01f ? dir / len : Vec3(1, 0, 0)) * 1.5f;
+          spotPast_ = PointPast(pos, spot->transform().position(), 1.5f);
         }
         WalkTo(pos, spotPast_);
         return true;
