@@ -174,34 +174,7 @@ FragsBox* HouseFloorBox(Engine& e, Transform* room, const Vec3& at, int index, R
     (i == 0 ? model->fenderBox_0 : model->fenderBox_1) = hinge;
   }
   m->SetActive(false);
-  auto* trigger = go->AddComponent<BoxCollider>();
-  trigger->setIsTrigger(true);
-  trigger->setSize({3.f, 2.f, 3.f});
-  trigger->setCenter({0, 1, 0});
-  auto* box = go->AddComponent<FragsBox>();
-  box->index = index;
-  GameObject* zone = Part(e, &go->transform(), "SelectZone", MeshKind::Ring, {0, 0.04f, 0}, {3.2f, 1, 3.2f},
-                          SharedMaterial(e, "box zone", Color::Hex(0xffffffff)), false);
-  zone->GetComponent<MeshRenderer>()->SetPropertyColor("_EmissionColor", Color(0.6f, 0.6f, 0.6f, 1));
-  box->selectZone = zone;
-  GameObject* gaugeGo = e.CreateObject("Gauge", &go->transform());
-  auto* gauge = gaugeGo->AddComponent<TileGauge>();
-  for (int i = 0; i < 24; ++i) {
-    const float a = static_cast<float>(i) / 24.f * 6.2831853f;
-    GameObject* seg = Part(e, &gaugeGo->transform(), "Segment", MeshKind::Box,
-                           {std::sin(a) * 1.25f, 0.05f, std::cos(a) * 1.25f}, {0.26f, 0.06f, 0.14f},
-                           SharedMaterial(e, "gauge", Color::White()), false);
-    seg->transform().setLocalEulerAngles({0, glm::degrees(a), 0});
-    gauge->segments.emplace_back(seg->GetComponent<MeshRenderer>());
-  }
-  box->percentCircle = gauge;
-  GameObject* icon = e.CreateObject("CloseIcon", &go->transform());
-  icon->transform().setLocalPosition({0, 2.1f, 0});
-  Part(e, &icon->transform(), "Lock", MeshKind::Box, Vec3(0), {0.5f, 0.4f, 0.12f}, SharedMaterial(e, "lock", Color::Hex(0xe5484dff)), false);
-  box->closeIcon = icon;
-  GameObject* mark = e.CreateObject("CheckMark", &go->transform());
-  mark->SetActive(false);
-  box->CheckMark = mark;
+  FragsBox* box = FragsBoxRig(e, go, index);
   // The preview tile of the chosen floor, on the crate's lid.
   GameObject* preview = Part(e, &go->transform(), "Preview", MeshKind::Box, {0, 1.25f, 0}, {0.9f, 0.08f, 0.9f},
                              SharedMaterial(e, "crate tiles", kHouseFloorLooks[0][0]), false);

@@ -189,19 +189,14 @@ FragBoxModel* BoxModel(Engine& e, Transform* box, int material) {
   return model;
 }
 
-FragsBox* Box(Engine& e, Transform* manager, Transform* area, const json& b, int index, int areaId, int& place,
-              Transform* templates, ParamBounds& bounds) {
-  GameObject* go = e.CreateObject("FragsBox_" + std::to_string(index), manager);
-  go->transform().setLocalPosition(ReadVec3(b.value("position", json()), Vec3(0)));
-  go->setLayer(GameLayers::kZone);
-  // The models are children 0 and 1: a box shows child number material.
-  BoxModel(e, &go->transform(), 0);
-  BoxModel(e, &go->transform(), 1);
+}  // namespace
+
+// The parts every frag box has: the trigger, the ring, the gauge, the lock and the check mark.
+FragsBox* FragsBoxRig(Engine& e, GameObject* go, int index) {
   auto* trigger = go->AddComponent<BoxCollider>();
   trigger->setIsTrigger(true);
   trigger->setSize({3.f, 2.f, 3.f});
   trigger->setCenter({0, 1, 0});
-
   auto* box = go->AddComponent<FragsBox>();
   box->index = index;
   // The ground ring that invites the player.
@@ -238,6 +233,20 @@ FragsBox* Box(Engine& e, Transform* manager, Transform* area, const json& b, int
   longArm->transform().setLocalEulerAngles({0, 0, -30});
   mark->SetActive(false);
   box->CheckMark = mark;
+  return box;
+}
+
+namespace {
+
+FragsBox* Box(Engine& e, Transform* manager, Transform* area, const json& b, int index, int areaId, int& place,
+              Transform* templates, ParamBounds& bounds) {
+  GameObject* go = e.CreateObject("FragsBox_" + std::to_string(index), manager);
+  go->transform().setLocalPosition(ReadVec3(b.value("position", json()), Vec3(0)));
+  go->setLayer(GameLayers::kZone);
+  // The models are children 0 and 1: a box shows child number material.
+  BoxModel(e, &go->transform(), 0);
+  BoxModel(e, &go->transform(), 1);
+  FragsBox* box = FragsBoxRig(e, go, index);
   GameObject* smoke = Effect(e, &go->transform(), "Smoke", Color(0.85f, 0.85f, 0.82f, 0.9f));
   smoke->GetComponent<ParticleSystem>()->playOnAwake = false;
   // Woken only when the box first shows: a particle system draws on the game's random numbers as

@@ -6,6 +6,10 @@
 
 #include "engine/core/engine.h"
 
+namespace junk {
+class FragsBox;
+}
+
 namespace junk::prefabs {
 
 /// Renovation slot ids: kFirst + kPerArea x the area's id + kPerBox x the box + the slot's place
@@ -19,6 +23,10 @@ struct SlotIds {
   static constexpr int kMaxSlotsPerBox = kPerBox - 1;
   static int32_t Id(int area, int box, int place) { return kFirst + kPerArea * area + kPerBox * box + place; }
 };
+
+/// Adds to `go` what every frag box has (the trigger, the ground ring, the ring gauge, the lock and
+/// the check mark) and returns its FragsBox; its look, effects and slots are the caller's.
+FragsBox* FragsBoxRig(Engine& e, GameObject* go, int index);
 
 /// Registers "RenovationArea" and, unless the car's own prefab is registered, a stand-in
 /// "RenovationCar".
