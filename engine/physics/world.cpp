@@ -22,6 +22,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_util.h"
@@ -60,9 +61,56 @@ struct PhysicsWorld::Pair {
 
 // Bullet set-up and filters ------------------------------------------------------------------------
 namespace {
-// Bullet's world, minus two walks over every body per step that find nothing to do on resting ones.
+// btCollisionObject::getUserIndex2() of an object on StepWorld's list of awake statics.
+constexpr int kLivelyTag = 1;
+
+// Bullet's world, minus the walks over every object per step that find nothing to do on resting ones.
+// A crowded yard holds 50 000 sleeping frags (static colliders and kinematic bodies, which Bullet
+// counts as static); each step Bullet would visit them all to refresh boxes and to number islands.
+// Here those walks visit the dynamic bodies and the few statics that are awake, in the order of the
+// world's object array, so the outcome is Bullet's own.
 struct StepWorld : btDiscreteDynamicsWorld {
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  // Islands are numbered over dynamic bodies only; statics keep island tag -1 from the start.
+  struct Islands : btSimulationIslandManager {
+    explicit Islands(StepWorld& w) : world(w) {}
+    void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
+      world.ListDynamic();
+      int index = 0;
+      for (btCollisionObject* o : world.dynamic) {
+        o->setIslandTag(index++);
+        o->setCompanionId(-1);
+        o->setHitFraction(1);
+      }
+      for (btCollisionObject* o : world.lively) {
+        o->setCompanionId(-1);
+        o->setHitFraction(1);
+      }
+      initUnionFind(index);
+      findUnions(dispatcher, colWorld);
+    }
+    void storeIslandActivationState(btCollisionWorld*) override {
+      int index = 0;
+      for (btCollisionObject* o : world.dynamic) {
+        o->setIslandTag(getUnionFind().find(index));
+        getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+        o->setCompanionId(-1);
+        ++index;
+      }
+      for (btCollisionObject* o : world.lively) {
+        o->setIslandTag(-1);
+        o->setCompanionId(-2);
+      }
+    }
+    StepWorld& world;
+  };
+
+  StepWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+      : btDiscreteDynamicsWorld(d, b, s, c), islands(*this) {
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = &islands;
+    m_ownsIslandManager = false;
+  }
 
   // Damping and predicting a pose are no-ops for a sleeping body (it has no velocity), but cost
   // thousands of pow and quaternion calls a step in a level of fallen frags.
@@ -79,7 +127,62 @@ struct StepWorld : btDiscreteDynamicsWorld {
     for (btRigidBody* body : movingKinematic) body->saveKinematicState(dt);
   }
 
+  // Only awake objects get their boxes refreshed: the dynamic bodies and the listed statics.
+  void updateAabbs() override {
+    if (getForceUpdateAllAabbs()) {
+      btDiscreteDynamicsWorld::updateAabbs();
+      return;
+    }
+    std::erase_if(lively, [](btCollisionObject* o) {
+      if (o->isActive()) return false;
+      o->setUserIndex2(-1);  // asleep again: listed anew when woken
+      return true;
+    });
+    step.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (m_nonStaticRigidBodies[i]->isActive()) step.push_back(m_nonStaticRigidBodies[i]);
+    step.insert(step.end(), lively.begin(), lively.end());
+    SortByIndex(step);
+    for (btCollisionObject* o : step) updateSingleAabb(o);
+  }
+
+  void removeRigidBody(btRigidBody* body) override {
+    Unlist(body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    Unlist(o);
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+  }
+
+  /// Every static or kinematic object the world wakes (forceActivationState) is listed here.
+  void Liven(btCollisionObject* o) {
+    if (o->getUserIndex2() == kLivelyTag) return;
+    o->setUserIndex2(kLivelyTag);
+    lively.push_back(o);
+  }
+  void Unlist(btCollisionObject* o) {
+    if (o->getUserIndex2() != kLivelyTag) return;
+    o->setUserIndex2(-1);
+    std::erase(lively, o);
+  }
+  void ListDynamic() {
+    dynamic.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) dynamic.push_back(m_nonStaticRigidBodies[i]);
+    SortByIndex(dynamic);
+  }
+  static void SortByIndex(std::vector<btCollisionObject*>& list) {
+    std::sort(list.begin(), list.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+  }
+
+  Islands islands;
   std::vector<btRigidBody*> movingKinematic;  // filled by the fixed step before each Bullet step
+  std::vector<btCollisionObject*> lively;     // statics and kinematics that may be awake
+  std::vector<btCollisionObject*> dynamic;    // this step's dynamic bodies, in world order
+  std::vector<btCollisionObject*> step;       // scratch of updateAabbs
 };
 }  // namespace
 
@@ -490,6 +593,7 @@ void PhysicsWorld::BuildCollider(Collider& c) {
     o->setWorldTransform(ColliderPose(c, c.LocalCenter()));
     AddObject(o.get(), 1u << c.builtLayer_, MaskFor(c.builtLayer_), false);
     o->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    if (b) impl_->world.Liven(o.get());  // rides on the body, awake for good
     if (b) b->triggers_.push_back(&c);
     c.object_ = std::move(o);
   }
@@ -629,6 +733,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     if (o->isStaticObject() && !o->isKinematicObject() && o->getActivationState() == ISLAND_SLEEPING) {
       // Awake for the next step so its pairs are refreshed, then back to sleep.
       o->forceActivationState(ACTIVE_TAG);
+      impl_->world.Liven(o);
       impl_->wokenStatics.push_back(o);
     }
   } else if (Rigidbody* b = c.body_; b && b->compound_ && &c.gameObject() != &b->gameObject()) {
@@ -680,7 +785,10 @@ void PhysicsWorld::Wake(Rigidbody& b, bool poseChanged) {
   }
   if (!b.inWorld_) return;  // built later, and woken then
   btRigidBody* body = b.body_.get();
-  if (body->isKinematicObject()) body->forceActivationState(ACTIVE_TAG);
+  if (body->isKinematicObject()) {
+    body->forceActivationState(ACTIVE_TAG);
+    impl_->world.Liven(body);
+  }
   if (!poseChanged) return;
   if (body->isKinematicObject()) WakeAround(*body);  // its box in the broadphase is still the old one
   impl_->world.updateSingleAabb(body);
@@ -744,6 +852,7 @@ void PhysicsWorld::FixedStep() {
       // Not moved since the last step: it rests, and pairs with other resting things are skipped.
       if (moving) {
         body->forceActivationState(ACTIVE_TAG);
+        impl_->world.Liven(body);
         movingKinematic.push_back(body);
       } else {
         SleepKinematic(*b);
