@@ -50,7 +50,9 @@ struct PhysicsWorld::Pair {
   Collider* b = nullptr;
   bool trigger = false;
   float minDistance = 0;
-  std::vector<ContactPoint> contacts;  // as seen from a
+  // While a step's pairs are merged: this pair's points in the step's sorted point list. Only an enter
+  // copies them out (as seen from a), so a pile of resting contacts allocates nothing step after step.
+  size_t firstPoint = 0, points = 0;
   bool operator<(const Pair& o) const {
     if (a->id_ != o.a->id_) return a->id_ < o.a->id_;
     if (b->id_ != o.b->id_) return b->id_ < o.b->id_;
@@ -593,8 +595,10 @@ void PhysicsWorld::BuildCollider(Collider& c) {
     o->setWorldTransform(ColliderPose(c, c.LocalCenter()));
     AddObject(o.get(), 1u << c.builtLayer_, MaskFor(c.builtLayer_), false);
     o->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    if (b) impl_->world.Liven(o.get());  // rides on the body, awake for good
-    if (b) b->triggers_.push_back(&c);
+    if (b) {
+      impl_->world.Liven(o.get());  // rides on the body, awake for good
+      b->triggers_.push_back(&c);
+    }
     c.object_ = std::move(o);
   }
   (void)t.position();
@@ -966,6 +970,7 @@ namespace {
 // One contact point of a step before the points are merged per pair: no list of its own, as a
 // pile of frags under a load makes thousands of them.
 struct FoundPoint {
+  uint64_t key;  // the ids of a and b, for sorting without reaching into the colliders
   Collider* a;
   Collider* b;
   bool trigger;
@@ -997,28 +1002,31 @@ void PhysicsWorld::FindContacts() {
       if (a->body_ && a->body_ == b->body_) continue;
       if (!ShouldMeet(*a, *b)) continue;
       const bool trigger = a->builtTrigger_ || b->builtTrigger_;
-      found.push_back({a, b, trigger, dist,
+      found.push_back({(a->id_ << 32) | b->id_, a, b, trigger, dist,
                        {ToGlm((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f), normal, dist}});
     }
   }
   // In the order of the pairs (Pair::operator<).
   std::sort(found.begin(), found.end(), [](const FoundPoint& x, const FoundPoint& y) {
-    if (x.a->id_ != y.a->id_) return x.a->id_ < y.a->id_;
-    if (x.b->id_ != y.b->id_) return x.b->id_ < y.b->id_;
+    if (x.key != y.key) return x.key < y.key;
     return x.trigger < y.trigger;
   });
   // Merge the points of each pair, then keep the pairs that touch.
   std::vector<Pair> now;
-  for (const FoundPoint& f : found) {
-    if (now.empty() || now.back().a != f.a || now.back().b != f.b || now.back().trigger != f.trigger)
-      now.push_back(Pair{f.a, f.b, f.trigger, f.distance, {}});
-    else
+  now.reserve(impl_->touching.size() + 16);
+  for (size_t k = 0; k < found.size(); ++k) {
+    const FoundPoint& f = found[k];
+    if (now.empty() || now.back().a != f.a || now.back().b != f.b || now.back().trigger != f.trigger) {
+      now.push_back(Pair{f.a, f.b, f.trigger, f.distance, k, 0});
+    } else {
       now.back().minDistance = std::min(now.back().minDistance, f.distance);
-    if (!f.trigger) now.back().contacts.push_back(f.contact);
+    }
+    if (!f.trigger) ++now.back().points;
   }
   auto& before = impl_->touching;
   std::vector<Event> events;
   std::vector<Pair> next;
+  next.reserve(now.size());
   size_t i = 0, j = 0;
   auto exitOf = [&](const Pair& p) {
     events.push_back({p.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, p.a, p.b, {}});
@@ -1039,9 +1047,12 @@ void PhysicsWorld::FindContacts() {
       if (was) exitOf(p);
       continue;
     }
-    if (!was) enters.push_back({p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p.a, p.b, p.contacts});
-    p.contacts.clear();
-    p.contacts.shrink_to_fit();
+    if (!was) {
+      std::vector<ContactPoint> contacts;
+      contacts.reserve(p.points);
+      for (size_t k = p.firstPoint; k < p.firstPoint + p.points; ++k) contacts.push_back(found[k].contact);
+      enters.push_back({p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p.a, p.b, std::move(contacts)});
+    }
     next.push_back(std::move(p));
   }
   before = std::move(next);
@@ -1073,7 +1084,7 @@ void PhysicsWorld::Deliver(std::vector<Event>& events) {
     const bool trigger = e.kind == EventKind::TriggerEnter || e.kind == EventKind::TriggerExit;
     if (enter && (!Live(*a) || !Live(*b))) {
       // An earlier callback of this delivery disabled or destroyed one side: the pair never began.
-      Pair key{a, b, trigger, 0, {}};
+      Pair key{a, b, trigger, 0, 0, 0};
       auto& t = impl_->touching;
       auto it = std::lower_bound(t.begin(), t.end(), key);
       if (it != t.end() && it->SameKey(key)) t.erase(it);
