@@ -22,6 +22,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_util.h"
@@ -37,6 +38,10 @@ namespace {
 constexpr float kStayDistance = 0.01f;
 // This many colliders built at once (a level loading) get the broadphase tree rebuilt balanced.
 constexpr size_t kRebalanceBatch = 256;
+// The rebuilt tree splits down to groups this small, which it then joins pair by pair. Bullet's own
+// rebuild stops at 128 and joins those in cubic time: half a second for a yard of 50 000 frags,
+// against 60 ms here, for a tree queries find their way through as fast.
+constexpr int kRebalanceLeaves = 8;
 
 // A body taken out of the world leaves whatever slept on it hanging: bodies within this of its box wake.
 constexpr float kWakeMargin = 0.05f;
@@ -49,7 +54,9 @@ struct PhysicsWorld::Pair {
   Collider* b = nullptr;
   bool trigger = false;
   float minDistance = 0;
-  std::vector<ContactPoint> contacts;  // as seen from a
+  // While a step's pairs are merged: this pair's points in the step's sorted point list. Only an enter
+  // copies them out (as seen from a), so a pile of resting contacts allocates nothing step after step.
+  size_t firstPoint = 0, points = 0;
   bool operator<(const Pair& o) const {
     if (a->id_ != o.a->id_) return a->id_ < o.a->id_;
     if (b->id_ != o.b->id_) return b->id_ < o.b->id_;
@@ -60,9 +67,56 @@ struct PhysicsWorld::Pair {
 
 // Bullet set-up and filters ------------------------------------------------------------------------
 namespace {
-// Bullet's world, minus two walks over every body per step that find nothing to do on resting ones.
+// btCollisionObject::getUserIndex2() of an object on StepWorld's list of awake statics.
+constexpr int kLivelyTag = 1;
+
+// Bullet's world, minus the walks over every object per step that find nothing to do on resting ones.
+// A crowded yard holds 50 000 sleeping frags (static colliders and kinematic bodies, which Bullet
+// counts as static); each step Bullet would visit them all to refresh boxes and to number islands.
+// Here those walks visit the dynamic bodies and the few statics that are awake, in the order of the
+// world's object array, so the outcome is Bullet's own.
 struct StepWorld : btDiscreteDynamicsWorld {
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  // Islands are numbered over dynamic bodies only; statics keep island tag -1 from the start.
+  struct Islands : btSimulationIslandManager {
+    explicit Islands(StepWorld& w) : world(w) {}
+    void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
+      world.ListDynamic();
+      int index = 0;
+      for (btCollisionObject* o : world.dynamic) {
+        o->setIslandTag(index++);
+        o->setCompanionId(-1);
+        o->setHitFraction(1);
+      }
+      for (btCollisionObject* o : world.lively) {
+        o->setCompanionId(-1);
+        o->setHitFraction(1);
+      }
+      initUnionFind(index);
+      findUnions(dispatcher, colWorld);
+    }
+    void storeIslandActivationState(btCollisionWorld*) override {
+      int index = 0;
+      for (btCollisionObject* o : world.dynamic) {
+        o->setIslandTag(getUnionFind().find(index));
+        getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+        o->setCompanionId(-1);
+        ++index;
+      }
+      for (btCollisionObject* o : world.lively) {
+        o->setIslandTag(-1);
+        o->setCompanionId(-2);
+      }
+    }
+    StepWorld& world;
+  };
+
+  StepWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+      : btDiscreteDynamicsWorld(d, b, s, c), islands(*this) {
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = &islands;
+    m_ownsIslandManager = false;
+  }
 
   // Damping and predicting a pose are no-ops for a sleeping body (it has no velocity), but cost
   // thousands of pow and quaternion calls a step in a level of fallen frags.
@@ -79,7 +133,62 @@ struct StepWorld : btDiscreteDynamicsWorld {
     for (btRigidBody* body : movingKinematic) body->saveKinematicState(dt);
   }
 
+  // Only awake objects get their boxes refreshed: the dynamic bodies and the listed statics.
+  void updateAabbs() override {
+    if (getForceUpdateAllAabbs()) {
+      btDiscreteDynamicsWorld::updateAabbs();
+      return;
+    }
+    std::erase_if(lively, [](btCollisionObject* o) {
+      if (o->isActive()) return false;
+      o->setUserIndex2(-1);  // asleep again: listed anew when woken
+      return true;
+    });
+    step.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (m_nonStaticRigidBodies[i]->isActive()) step.push_back(m_nonStaticRigidBodies[i]);
+    step.insert(step.end(), lively.begin(), lively.end());
+    SortByIndex(step);
+    for (btCollisionObject* o : step) updateSingleAabb(o);
+  }
+
+  void removeRigidBody(btRigidBody* body) override {
+    Unlist(body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    Unlist(o);
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+  }
+
+  /// Every static or kinematic object the world wakes (forceActivationState) is listed here.
+  void Liven(btCollisionObject* o) {
+    if (o->getUserIndex2() == kLivelyTag) return;
+    o->setUserIndex2(kLivelyTag);
+    lively.push_back(o);
+  }
+  void Unlist(btCollisionObject* o) {
+    if (o->getUserIndex2() != kLivelyTag) return;
+    o->setUserIndex2(-1);
+    std::erase(lively, o);
+  }
+  void ListDynamic() {
+    dynamic.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) dynamic.push_back(m_nonStaticRigidBodies[i]);
+    SortByIndex(dynamic);
+  }
+  static void SortByIndex(std::vector<btCollisionObject*>& list) {
+    std::sort(list.begin(), list.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+  }
+
+  Islands islands;
   std::vector<btRigidBody*> movingKinematic;  // filled by the fixed step before each Bullet step
+  std::vector<btCollisionObject*> lively;     // statics and kinematics that may be awake
+  std::vector<btCollisionObject*> dynamic;    // this step's dynamic bodies, in world order
+  std::vector<btCollisionObject*> step;       // scratch of updateAabbs
 };
 }  // namespace
 
@@ -490,7 +599,10 @@ void PhysicsWorld::BuildCollider(Collider& c) {
     o->setWorldTransform(ColliderPose(c, c.LocalCenter()));
     AddObject(o.get(), 1u << c.builtLayer_, MaskFor(c.builtLayer_), false);
     o->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    if (b) b->triggers_.push_back(&c);
+    if (b) {
+      impl_->world.Liven(o.get());  // rides on the body, awake for good
+      b->triggers_.push_back(&c);
+    }
     c.object_ = std::move(o);
   }
   (void)t.position();
@@ -629,6 +741,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     if (o->isStaticObject() && !o->isKinematicObject() && o->getActivationState() == ISLAND_SLEEPING) {
       // Awake for the next step so its pairs are refreshed, then back to sleep.
       o->forceActivationState(ACTIVE_TAG);
+      impl_->world.Liven(o);
       impl_->wokenStatics.push_back(o);
     }
   } else if (Rigidbody* b = c.body_; b && b->compound_ && &c.gameObject() != &b->gameObject()) {
@@ -680,7 +793,10 @@ void PhysicsWorld::Wake(Rigidbody& b, bool poseChanged) {
   }
   if (!b.inWorld_) return;  // built later, and woken then
   btRigidBody* body = b.body_.get();
-  if (body->isKinematicObject()) body->forceActivationState(ACTIVE_TAG);
+  if (body->isKinematicObject()) {
+    body->forceActivationState(ACTIVE_TAG);
+    impl_->world.Liven(body);
+  }
   if (!poseChanged) return;
   if (body->isKinematicObject()) WakeAround(*body);  // its box in the broadphase is still the old one
   impl_->world.updateSingleAabb(body);
@@ -744,6 +860,7 @@ void PhysicsWorld::FixedStep() {
       // Not moved since the last step: it rests, and pairs with other resting things are skipped.
       if (moving) {
         body->forceActivationState(ACTIVE_TAG);
+        impl_->world.Liven(body);
         movingKinematic.push_back(body);
       } else {
         SleepKinematic(*b);
@@ -771,7 +888,8 @@ void PhysicsWorld::FixedStep() {
   movingKinematic.clear();
   for (btCollisionObject* o : impl_->wokenStatics) o->forceActivationState(ISLAND_SLEEPING);
   impl_->wokenStatics.clear();
-  if (impl_->rebalanceIn > 0 && --impl_->rebalanceIn == 0) impl_->broadphase.optimize();
+  if (impl_->rebalanceIn > 0 && --impl_->rebalanceIn == 0)
+    for (btDbvt& set : impl_->broadphase.m_sets) set.optimizeTopDown(kRebalanceLeaves);
   WriteBack();
   FindContacts();  // delivers; still locked
   locked_ = false;
@@ -857,6 +975,7 @@ namespace {
 // One contact point of a step before the points are merged per pair: no list of its own, as a
 // pile of frags under a load makes thousands of them.
 struct FoundPoint {
+  uint64_t key;  // the ids of a and b, for sorting without reaching into the colliders
   Collider* a;
   Collider* b;
   bool trigger;
@@ -888,28 +1007,31 @@ void PhysicsWorld::FindContacts() {
       if (a->body_ && a->body_ == b->body_) continue;
       if (!ShouldMeet(*a, *b)) continue;
       const bool trigger = a->builtTrigger_ || b->builtTrigger_;
-      found.push_back({a, b, trigger, dist,
+      found.push_back({(a->id_ << 32) | b->id_, a, b, trigger, dist,
                        {ToGlm((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f), normal, dist}});
     }
   }
   // In the order of the pairs (Pair::operator<).
   std::sort(found.begin(), found.end(), [](const FoundPoint& x, const FoundPoint& y) {
-    if (x.a->id_ != y.a->id_) return x.a->id_ < y.a->id_;
-    if (x.b->id_ != y.b->id_) return x.b->id_ < y.b->id_;
+    if (x.key != y.key) return x.key < y.key;
     return x.trigger < y.trigger;
   });
   // Merge the points of each pair, then keep the pairs that touch.
   std::vector<Pair> now;
-  for (const FoundPoint& f : found) {
-    if (now.empty() || now.back().a != f.a || now.back().b != f.b || now.back().trigger != f.trigger)
-      now.push_back(Pair{f.a, f.b, f.trigger, f.distance, {}});
-    else
+  now.reserve(impl_->touching.size() + 16);
+  for (size_t k = 0; k < found.size(); ++k) {
+    const FoundPoint& f = found[k];
+    if (now.empty() || now.back().a != f.a || now.back().b != f.b || now.back().trigger != f.trigger) {
+      now.push_back(Pair{f.a, f.b, f.trigger, f.distance, k, 0});
+    } else {
       now.back().minDistance = std::min(now.back().minDistance, f.distance);
-    if (!f.trigger) now.back().contacts.push_back(f.contact);
+    }
+    if (!f.trigger) ++now.back().points;
   }
   auto& before = impl_->touching;
   std::vector<Event> events;
   std::vector<Pair> next;
+  next.reserve(now.size());
   size_t i = 0, j = 0;
   auto exitOf = [&](const Pair& p) {
     events.push_back({p.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, p.a, p.b, {}});
@@ -930,9 +1052,12 @@ void PhysicsWorld::FindContacts() {
       if (was) exitOf(p);
       continue;
     }
-    if (!was) enters.push_back({p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p.a, p.b, p.contacts});
-    p.contacts.clear();
-    p.contacts.shrink_to_fit();
+    if (!was) {
+      std::vector<ContactPoint> contacts;
+      contacts.reserve(p.points);
+      for (size_t k = p.firstPoint; k < p.firstPoint + p.points; ++k) contacts.push_back(found[k].contact);
+      enters.push_back({p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p.a, p.b, std::move(contacts)});
+    }
     next.push_back(std::move(p));
   }
   before = std::move(next);
@@ -964,7 +1089,7 @@ void PhysicsWorld::Deliver(std::vector<Event>& events) {
     const bool trigger = e.kind == EventKind::TriggerEnter || e.kind == EventKind::TriggerExit;
     if (enter && (!Live(*a) || !Live(*b))) {
       // An earlier callback of this delivery disabled or destroyed one side: the pair never began.
-      Pair key{a, b, trigger, 0, {}};
+      Pair key{a, b, trigger, 0, 0, 0};
       auto& t = impl_->touching;
       auto it = std::lower_bound(t.begin(), t.end(), key);
       if (it != t.end() && it->SameKey(key)) t.erase(it);

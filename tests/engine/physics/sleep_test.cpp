@@ -249,5 +249,63 @@ TEST_F(PhysicsTest, RestingKinematicFragInsideAStaticZoneStaysInside) {
   EXPECT_THAT(journal, ElementsAre("zone.TriggerEnter(frag)", "zone.TriggerExit(frag)"));
 }
 
+// The step refreshes boxes and numbers islands only for what is awake, from a list the world keeps of
+// the statics it wakes. An awake object leaving in any way must drop off that list at once, while a
+// crowd of resting frags shuffles Bullet's object order around it; the rest keeps stepping as before.
+struct Leaving {
+  const char* name;
+  int how;  // 0: destroyed, 1: its object switched off, 2: its body made dynamic, 3: its body removed
+};
+
+class AwakeKinematicLeaves : public PhysicsTest, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(AwakeKinematicLeaves, TheCrowdAndTheSweepGoOn) {
+  std::vector<GameObject*> crowd;
+  for (int i = 0; i < 40; ++i) {
+    GameObject* f = Box("frag" + std::to_string(i), {1.f + 0.5f * i, 0, 0}, {0.3f, 0.3f, 0.3f});
+    Body(f, true);
+    Listen(f);
+    crowd.push_back(f);
+  }
+  // Moved by code every step, so awake throughout, with a trigger riding on it.
+  GameObject* leaver = Box("leaver", {0, 0, 4}, {0.5f, 0.5f, 0.5f});
+  Rigidbody* leaverBody = Body(leaver, true);
+  GameObject* rider = Trigger("rider", {0, 0, 0}, {1, 1, 1});
+  rider->transform().SetParent(&leaver->transform(), false);
+  GameObject* sweep = Trigger("sweep", {0, 0, 0}, {0.4f, 2, 2});
+  Body(sweep, true);
+  Steps(5);
+  journal.clear();
+
+  for (int step = 0; step < 120; ++step) {
+    leaver->transform().Translate({0.01f, 0, 0});
+    sweep->transform().Translate({0.2f, 0, 0});
+    if (step == 10) {
+      switch (GetParam().how) {
+        case 0: engine->Destroy(leaver); break;
+        case 1: leaver->SetActive(false); break;
+        case 2: leaverBody->setIsKinematic(false); break;
+        case 3: engine->Destroy(leaverBody); break;
+      }
+      // Frags leave too, so the objects after them move up in Bullet's list.
+      engine->Destroy(crowd[3]);
+      engine->Destroy(crowd[17]);
+    }
+    Steps(1);
+  }
+
+  for (int i = 0; i < 40; ++i) {
+    if (i == 3 || i == 17) continue;
+    const std::string f = "frag" + std::to_string(i);
+    EXPECT_EQ(Count(f + ".TriggerEnter(sweep)"), 1) << f;
+    EXPECT_EQ(Count(f + ".TriggerExit(sweep)"), 1) << f;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AwakeKinematicLeaves,
+                         ::testing::Values(Leaving{"Destroyed", 0}, Leaving{"SwitchedOff", 1},
+                                           Leaving{"MadeDynamic", 2}, Leaving{"BodyRemoved", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace junk::test
