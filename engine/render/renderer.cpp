@@ -28,6 +28,7 @@
 #include "engine/gfx/text_mesh.h"
 #include "engine/input/input.h"
 #include "engine/render/batch.h"
+#include "engine/render/draw_index.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/glyph_atlas.h"
 #include "engine/render/mesh_geometry.h"
@@ -56,74 +57,6 @@ struct Instance {
   float emission[4];  // rgb, a = receives shadows + 2 * rim eighths (shaders.h)
 };
 static_assert(sizeof(Instance) == 24 * sizeof(float));
-
-/// Which meshes a frame can leave out: a bounding sphere (around the unit meshes, or a model's
-/// parts) outside the camera's frustum, and for a shadow caster also beyond the light's box.
-struct MeshCull {
-  bool active = false;
-  std::array<Vec4, 6> planes{};  // inside: dot(plane.xyz, p) + plane.w >= 0
-  bool shadows = false;
-  Vec3 shadowCentre{0}, lightDir{0, -1, 0};
-  float shadowReach = 0;  // largest distance across the light from the shadow box's centre line
-
-  static MeshCull For(const Camera& cam, int w, int h, const RenderSettings& settings, const Light* light) {
-    MeshCull c;
-    const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.f;
-    Mat4 proj;
-    if (cam.orthographic) {
-      const float hh = cam.orthographicSize;
-      proj = glm::ortho(-hh * aspect, hh * aspect, -hh, hh, cam.nearClipPlane, cam.farClipPlane);
-    } else {
-      proj = glm::perspective(cam.fieldOfView * kDeg2Rad, aspect, cam.nearClipPlane, cam.farClipPlane);
-    }
-    const Mat4 m = proj * cam.viewMatrix();
-    const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]);
-    const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
-    c.planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
-    for (Vec4& p : c.planes) {
-      const float n = glm::length(Vec3(p));
-      if (!(n > 1e-12f) || !std::isfinite(n)) return MeshCull{};  // a degenerate camera keeps everything
-      p /= n;
-    }
-    c.active = true;
-    if (light && light->shadows && settings.shadowDistance > 0) {
-      const float radius = settings.shadowDistance * 0.5f;
-      c.shadows = true;
-      c.shadowCentre = cam.transform().position() + cam.transform().forward() * radius;
-      c.lightDir = glm::normalize(light->direction());
-      c.shadowReach = radius * 1.4143f + 1.f;  // the light's box is 2 radius wide, snapped by a texel
-    }
-    return c;
-  }
-
-  bool Keeps(const Mat4& world, const std::string& model, bool casts) const {
-    if (!active) return true;
-    float extent = 1.2f;  // the unit meshes fit in a sphere of radius 1.12
-    if (!model.empty()) {
-      const MeshModel* mm = MeshModels::Find(model);
-      if (!mm) return true;
-      extent = 0;
-      for (const ModelPart& p : mm->parts)
-        extent = std::max(extent, glm::length(p.position) + 1.2f * std::max({std::fabs(p.scale.x), std::fabs(p.scale.y),
-                                                                               std::fabs(p.scale.z)}));
-    }
-    const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
-    const float r = extent * scale;
-    const Vec3 centre(world[3]);
-    if (!std::isfinite(r) || !std::isfinite(centre.x + centre.y + centre.z)) return true;
-    bool inView = true;
-    for (const Vec4& p : planes)
-      if (glm::dot(Vec3(p), centre) + p.w < -r) {
-        inView = false;
-        break;
-      }
-    if (inView) return true;
-    if (!casts || !shadows) return false;
-    const Vec3 d = centre - shadowCentre;
-    const Vec3 across = d - lightDir * glm::dot(d, lightDir);
-    return glm::length(across) <= shadowReach + r;
-  }
-};
 
 GLuint Compile(GLenum type, const std::string& src, std::string& error) {
   GLuint s = gl::CreateShader(type);
@@ -207,6 +140,7 @@ struct Renderer::Impl {
   std::vector<std::pair<float, Instance>> sortScratch;
   Batch worldScratch, world, ui;
   std::vector<WorldItem> items;
+  std::vector<MeshRenderer*> candidates, anchorScratch;
   std::chrono::steady_clock::time_point lastFrame{};
   double frameMillis = 0;
 
@@ -562,7 +496,7 @@ void Renderer::DrawFrame(Engine& engine) {
   RenderSettings defaults(engine);
   const RenderSettings& settings = rs ? *rs : defaults;
   Camera* cam = nullptr;
-  for (Camera* c : engine.FindObjectsOfType<Camera>())
+  for (Camera* c : engine.ActiveOfType<Camera>())
     if (c->enabled() && (!cam || c->depth > cam->depth || (c->depth == cam->depth && c->CompareTag("MainCamera") &&
                                                            !cam->CompareTag("MainCamera"))))
       cam = c;
@@ -597,10 +531,17 @@ void Renderer::DrawFrame(Engine& engine) {
   };
   // Meshes that can show neither in the picture nor in its shadows are left out before anything
   // is built for them: a yard crowded with wrecks off screen costs their count, not their draws.
-  Light* light = Light::Main(engine);  // a scan of every component: once a frame
+  // The brightest enabled light (Light::Main), from the engine's list rather than a scan.
+  Light* light = nullptr;
+  for (Light* l : engine.ActiveOfType<Light>())
+    if (l->enabled() && (!light || l->intensity > light->intensity)) light = l;
   const MeshCull cull = cam ? MeshCull::For(*cam, w, h, settings, light) : MeshCull{};
   if (cam) {
-    std::vector<MeshRenderer*> renderers = engine.FindObjectsOfType<MeshRenderer>();
+    // Only the renderers near the view and the shadow square, in the engine's order.
+    MeshIndex& index = engine.Get<MeshIndex>();
+    std::vector<MeshRenderer*>& renderers = im.candidates;
+    index.Gather(cull, renderers);
+    size_t kept = 0;
     // Highlights: first where the tools that reach stand, then each renderer's rim.
     uint32_t rimLayers = 0, anchorLayers = 0;
     for (const RenderSettings::Highlight& hl : settings.highlights) {
@@ -608,11 +549,13 @@ void Renderer::DrawFrame(Engine& engine) {
       anchorLayers |= hl.nearLayers;
     }
     std::vector<std::pair<int, Vec3>> anchors;
-    if (anchorLayers)
-      for (MeshRenderer* r : renderers) {
+    if (anchorLayers) {
+      index.OnLayers(anchorLayers, im.anchorScratch);
+      for (MeshRenderer* r : im.anchorScratch) {
         const int layer = HighlightLayer(r->gameObject());
         if (r->enabled() && ((anchorLayers >> layer) & 1u)) anchors.emplace_back(layer, r->transform().position());
       }
+    }
     static const std::string kRimName = kRimProperty;
     const Material* lastMaterial = nullptr;
     float lastMaterialRim = 0;
@@ -643,10 +586,8 @@ void Renderer::DrawFrame(Engine& engine) {
     for (MeshRenderer* r : renderers) {
       if (!r->enabled()) continue;
       const Mat4 world = r->DrawMatrix();
-      if (!cull.Keeps(world, r->model, r->castShadows)) {
-        ++stats_.culled;
-        continue;
-      }
+      if (!cull.Keeps(world, r->model, r->castShadows)) continue;
+      ++kept;
       Color c = r->EffectiveColor(MaterialProps::kColor);
       Color e = r->EffectiveColor(MaterialProps::kEmission);
       bool transparent = r->transparent() || c.a < 0.999f;
@@ -663,13 +604,16 @@ void Renderer::DrawFrame(Engine& engine) {
       }
       addInstance(r->mesh, world, c, e, transparent, r->castShadows, r->receiveShadows, rim);
     }
+    // Left out: the renderers the exact test dropped and those the index never visited.
+    stats_.culled = static_cast<int>(index.size() - kept);
   }
   std::sort(transparentSorted.begin(), transparentSorted.end(),
             [](const auto& a, const auto& b) { return a.first > b.first; });
 
   // Text everywhere must be in the atlas before any layout.
   std::vector<UIDrawItem> uiItems = BuildUIDrawList(engine);
-  std::vector<TextMesh*> labels = cam ? engine.FindObjectsOfType<TextMesh>() : std::vector<TextMesh*>{};
+  static const std::vector<TextMesh*> kNoLabels;
+  const std::vector<TextMesh*>& labels = cam ? engine.ActiveOfType<TextMesh>() : kNoLabels;
   for (const UIDrawItem& it : uiItems)
     if (it.text) im.atlas.Require(it.text->text);
   for (TextMesh* t : labels) im.atlas.Require(t->text);
@@ -695,7 +639,7 @@ void Renderer::DrawFrame(Engine& engine) {
     if (n) im.items.push_back({glm::dot(pos - camPos, camFwd), order, first, n});
   };
   if (cam) {
-    for (SpriteRenderer* s : engine.FindObjectsOfType<SpriteRenderer>()) {
+    for (SpriteRenderer* s : engine.ActiveOfType<SpriteRenderer>()) {
       if (!s->enabled() || s->color.a <= 0) continue;
       Transform& t = s->transform();
       Vec3 sc = t.lossyScale();
@@ -724,7 +668,7 @@ void Renderer::DrawFrame(Engine& engine) {
       ++stats_.sprites;
     }
     Vec4 dot = im.atlas.SpriteUV(SpriteShape::Circle);
-    for (ParticleSystem* ps : engine.FindObjectsOfType<ParticleSystem>()) {
+    for (ParticleSystem* ps : engine.ActiveOfType<ParticleSystem>()) {
       if (!ps->enabled()) continue;
       for (const Particle& p : ps->particles()) {
         size_t first = beginItem();
@@ -974,7 +918,7 @@ void Renderer::DrawFrame(Engine& engine) {
   // --- Inset views -------------------------------------------------------------------------
   // A subject's meshes over the canvas, each in its own rectangle (the skins screen's turning
   // character): lit from the view's side, without shadows or fog, depth cleared inside it.
-  for (InsetView* inset : engine.FindObjectsOfType<InsetView>()) {
+  for (InsetView* inset : engine.ActiveOfType<InsetView>()) {
     if (!inset->enabled() || !inset->visible()) continue;
     std::vector<Instance> lists[kMeshKinds];
     for (MeshRenderer* r : inset->subject.Get()->GetComponentsInChildren<MeshRenderer>()) {
