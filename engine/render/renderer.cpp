@@ -136,8 +136,17 @@ struct Renderer::Impl {
   int fbW = 0, fbH = 0, samples = 0, maxSamples = 0;
 
   // Per-frame scratch, kept to avoid reallocating.
-  std::array<std::vector<Instance>, kMeshKinds> opaque, transparent, casters;
-  std::vector<std::pair<float, Instance>> sortScratch;
+  std::array<std::vector<Instance>, kMeshKinds> opaque, transparent, casters, shadowCasters, contactCasters;
+  // Every instance a frame draws goes up in one buffer, once: a list drawn by several passes (the
+  // casters that are all the opaque meshes, the same casters in both maps) is one range of it.
+  struct Span {
+    size_t first = 0, count = 0;
+  };
+  std::vector<Instance> upload;
+  std::array<Span, kMeshKinds> opaqueSpan, shadowSpan, contactSpan;
+  std::vector<std::pair<size_t, Span>> transparentRuns;  // mesh kind, range; back to front
+  std::vector<std::pair<float, uint32_t>> sortKeys;
+  std::vector<Instance> sortScratch;
   Batch worldScratch, world, ui;
   std::vector<WorldItem> items;
   std::vector<MeshRenderer*> candidates, anchorScratch;
@@ -149,6 +158,9 @@ struct Renderer::Impl {
   bool EnsureTargets(int w, int h);
   void UploadAtlas();
   void DrawInstances(GLuint prog, MeshKind kind, const std::vector<Instance>& list, int& drawCalls);
+  /// Puts `upload` in the instance buffer for DrawSpan.
+  void UploadFrame();
+  void DrawSpan(MeshKind kind, Span span, int& drawCalls);
   void DrawBatch(const Batch& b, const Mat4& viewProj, int& drawCalls);
 };
 
@@ -336,6 +348,30 @@ void Renderer::Impl::DrawInstances(GLuint, MeshKind kind, const std::vector<Inst
   gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(64));
   gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(80));
   gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+  ++drawCalls;
+}
+
+void Renderer::Impl::UploadFrame() {
+  if (upload.empty()) return;
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  const size_t bytes = upload.size() * sizeof(Instance);
+  if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload.data());
+}
+
+void Renderer::Impl::DrawSpan(MeshKind kind, Span span, int& drawCalls) {
+  if (span.count == 0) return;
+  GpuMesh& m = meshes[static_cast<size_t>(kind)];
+  gl::BindVertexArray(m.vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  // GL 3.3 has no base instance: the range starts where the attributes point.
+  const size_t base = span.first * sizeof(Instance);
+  for (GLuint c = 0; c < 4; ++c)
+    gl::VertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + c * 16));
+  gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + 64));
+  gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + 80));
+  gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(span.count));
   ++drawCalls;
 }
 
@@ -758,6 +794,7 @@ void Renderer::DrawFrame(Engine& engine) {
       shadowRadius = std::clamp(toGround * 1.6f, 12.f, std::max(12.f, settings.shadowDistance * 0.5f));
     }
   }
+  Mat4 lightView(1.f);
   if (shadows) {
     float radius = shadowRadius;
     Vec3 centre = shadowCentre;
@@ -768,6 +805,7 @@ void Renderer::DrawFrame(Engine& engine) {
     Vec4 o = lv * Vec4(centre, 1);
     Vec2 snap{std::floor(o.x / texel) * texel - o.x, std::floor(o.y / texel) * texel - o.y};
     lv = glm::translate(Mat4(1.f), Vec3(snap, 0)) * lv;
+    lightView = lv;
     lightVP = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6) * lv;
   }
   // The contact map looks straight down on the same square, centred on the ground below it,
@@ -775,6 +813,7 @@ void Renderer::DrawFrame(Engine& engine) {
   bool contact = cam && settings.shadowDistance > 0 && im.contactFbo && settings.contactShadowStrength > 0;
   Mat4 contactVP(1.f);
   float contactRadius = 1;
+  Vec3 contactCentre(0);
   if (contact) {
     contactRadius = shadowRadius;
     Vec3 centre = shadowCentre;
@@ -782,10 +821,108 @@ void Renderer::DrawFrame(Engine& engine) {
     centre.x = std::floor(centre.x / texel) * texel;
     centre.z = std::floor(centre.z / texel) * texel;
     centre.y = 0;
+    contactCentre = centre;
     // Looking down -Y with +Z up on the map.
     Mat4 top = glm::lookAt(centre + Vec3(0, kContactTop, 0), centre, Vec3(0, 0, 1));
     contactVP = glm::ortho(-contactRadius, contactRadius, -contactRadius, contactRadius, 0.f, kContactDepth) * top;
   }
+
+  // --- Pass lists ---------------------------------------------------------------------
+  // Each map takes only the casters inside its own box: the cull above keeps what may cast into
+  // a looser square, and the rest would be clipped away after costing their vertices. A map with
+  // nothing to take is not drawn, and the shader skips its taps (the picture is the same: an
+  // empty map shadows nothing).
+  const auto passStart = std::chrono::steady_clock::now();
+  auto boundsOf = [](const Instance& in, Vec3& centre) {
+    centre = {in.m[12], in.m[13], in.m[14]};
+    const float sx = in.m[0] * in.m[0] + in.m[1] * in.m[1] + in.m[2] * in.m[2];
+    const float sy = in.m[4] * in.m[4] + in.m[5] * in.m[5] + in.m[6] * in.m[6];
+    const float sz = in.m[8] * in.m[8] + in.m[9] * in.m[9] + in.m[10] * in.m[10];
+    return 1.2f * std::sqrt(std::max({sx, sy, sz}));  // the unit meshes fit in a sphere of 1.12
+  };
+  size_t shadowCount = 0, contactCount = 0;
+  for (size_t k = 0; k < kMeshKinds; ++k) {
+    im.shadowCasters[k].clear();
+    im.contactCasters[k].clear();
+    for (const Instance& in : im.casters[k]) {
+      Vec3 c;
+      const float r = boundsOf(in, c);
+      const bool odd = !std::isfinite(r) || !std::isfinite(c.x + c.y + c.z);
+      if (shadows) {
+        const Vec4 p = lightView * Vec4(c, 1);
+        if (odd || (std::fabs(p.x) <= shadowRadius + r && std::fabs(p.y) <= shadowRadius + r && -p.z >= 0.1f - r &&
+                    -p.z <= shadowRadius * 6 + r))
+          im.shadowCasters[k].push_back(in);
+      }
+      if (contact && (odd || (std::fabs(c.x - contactCentre.x) <= contactRadius + r &&
+                              std::fabs(c.z - contactCentre.z) <= contactRadius + r &&
+                              c.y + r >= kContactTop - kContactDepth && c.y - r <= kContactTop)))
+        im.contactCasters[k].push_back(in);
+    }
+    shadowCount += im.shadowCasters[k].size();
+    contactCount += im.contactCasters[k].size();
+  }
+  if (shadowCount == 0) shadows = false;
+  if (contactCount == 0) contact = false;
+  {
+    // Opaque meshes near to far by each one's far side: what stands in front is drawn first and
+    // big things behind everything (the ground) last, so hidden surfaces fail the depth test
+    // before they are shaded (llvmpipe's fragment work is most of a frame). Only ties of exactly
+    // equal depth could tell the order, and the casters' maps do not depend on it.
+    std::vector<std::pair<float, uint32_t>>& keys = im.sortKeys;
+    std::vector<Instance>& sorted = im.sortScratch;
+    for (size_t k = 0; k < kMeshKinds; ++k) {
+      auto& list = im.opaque[k];
+      if (list.size() < 2) continue;
+      keys.clear();
+      for (size_t i = 0; i < list.size(); ++i) {
+        Vec3 c;
+        const float r = boundsOf(list[i], c);
+        keys.emplace_back(glm::dot(c - camPos, camFwd) + r, static_cast<uint32_t>(i));
+      }
+      std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      sorted.clear();
+      for (const auto& kv : keys) sorted.push_back(list[kv.second]);
+      list.swap(sorted);
+    }
+  }
+  im.upload.clear();
+  im.transparentRuns.clear();
+  auto append = [&](const std::vector<Instance>& list) {
+    Impl::Span s{im.upload.size(), list.size()};
+    im.upload.insert(im.upload.end(), list.begin(), list.end());
+    return s;
+  };
+  for (size_t k = 0; k < kMeshKinds; ++k) {
+    im.opaqueSpan[k] = append(im.opaque[k]);
+    // A filtered list as long as what it was filtered from is that list: casters as many as the
+    // opaque meshes are all of them, a map's casters as many as all casters are all of them.
+    bool castersUp = false;
+    Impl::Span castersSpan;
+    auto spanOf = [&](const std::vector<Instance>& filtered) {
+      if (filtered.size() != im.casters[k].size()) return append(filtered);
+      if (im.casters[k].size() == im.opaque[k].size()) return im.opaqueSpan[k];
+      if (!castersUp) {
+        castersSpan = append(im.casters[k]);
+        castersUp = true;
+      }
+      return castersSpan;
+    };
+    im.shadowSpan[k] = shadows ? spanOf(im.shadowCasters[k]) : Impl::Span{};
+    im.contactSpan[k] = contact ? spanOf(im.contactCasters[k]) : Impl::Span{};
+  }
+  // Transparent meshes back to front; consecutive runs of one mesh kind share a draw.
+  for (size_t i = 0; i < transparentSorted.size();) {
+    const size_t kind = transparentSorted[i].second.first;
+    Impl::Span s{im.upload.size(), 0};
+    for (; i < transparentSorted.size() && transparentSorted[i].second.first == kind; ++i) {
+      im.upload.push_back(transparentSorted[i].second.second);
+      ++s.count;
+    }
+    im.transparentRuns.emplace_back(kind, s);
+  }
+  stats_.buildMillis += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passStart).count();
+  im.UploadFrame();
 
   // --- Shadow pass --------------------------------------------------------------------
   int draws = 0;
@@ -802,7 +939,7 @@ void Renderer::DrawFrame(Engine& engine) {
     gl::PolygonOffset(1.5f, 3.f);
     gl::UseProgram(im.shadowProg);
     SetMat(im.shadowProg, "uLightVP", lightVP);
-    for (size_t k = 0; k < kMeshKinds; ++k) im.DrawInstances(im.shadowProg, static_cast<MeshKind>(k), im.casters[k], draws);
+    for (size_t k = 0; k < kMeshKinds; ++k) im.DrawSpan(static_cast<MeshKind>(k), im.shadowSpan[k], draws);
     gl::Disable(GL_POLYGON_OFFSET_FILL);
   }
   if (contact) {
@@ -811,7 +948,7 @@ void Renderer::DrawFrame(Engine& engine) {
     gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::UseProgram(im.shadowProg);
     SetMat(im.shadowProg, "uLightVP", contactVP);
-    for (size_t k = 0; k < kMeshKinds; ++k) im.DrawInstances(im.shadowProg, static_cast<MeshKind>(k), im.casters[k], draws);
+    for (size_t k = 0; k < kMeshKinds; ++k) im.DrawSpan(static_cast<MeshKind>(k), im.contactSpan[k], draws);
   }
 
   // --- Main pass ------------------------------------------------------------------------
@@ -860,23 +997,12 @@ void Renderer::DrawFrame(Engine& engine) {
     const float pulse = 0.8f + 0.2f * std::sin(static_cast<float>(engine.clock().unscaledTime) * 4.f);
     gl::Uniform1f(gl::GetUniformLocation(p, "uRimPulse"), pulse);
     setFog(p, true);
-    for (size_t k = 0; k < kMeshKinds; ++k) im.DrawInstances(p, static_cast<MeshKind>(k), im.opaque[k], draws);
+    for (size_t k = 0; k < kMeshKinds; ++k) im.DrawSpan(static_cast<MeshKind>(k), im.opaqueSpan[k], draws);
 
-    // Transparent meshes back to front; consecutive runs of one mesh kind share a draw.
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    std::vector<Instance> run;
-    size_t runKind = kMeshKinds;
-    for (auto& [d, ki] : transparentSorted) {
-      if (ki.first != runKind && !run.empty()) {
-        im.DrawInstances(p, static_cast<MeshKind>(runKind), run, draws);
-        run.clear();
-      }
-      runKind = ki.first;
-      run.push_back(ki.second);
-    }
-    if (!run.empty()) im.DrawInstances(p, static_cast<MeshKind>(runKind), run, draws);
+    for (const auto& [kind, span] : im.transparentRuns) im.DrawSpan(static_cast<MeshKind>(kind), span, draws);
 
     // Sprites, particles and labels: blended, depth-tested, pulled a little towards the
     // camera so ground rings do not flicker against the ground.
