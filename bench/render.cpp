@@ -1,5 +1,6 @@
 // Frame cost of the renderer at 1280x720 with Mesa's software rasteriser: an empty scene
-// next to scenes of frag-sized boxes, with the draw calls each frame takes.
+// next to scenes of frag-sized boxes, with the draw calls each frame takes, and the CPU time of
+// building its draw lists when a crowd of boxes stands far off screen.
 //   SDL_VIDEODRIVER=offscreen ./bench_render   (set automatically when there is no display)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -17,7 +18,7 @@ namespace {
 
 using namespace junk;
 
-void BuildScene(Engine& e, int boxes) {
+void BuildScene(Engine& e, int boxes, int farBoxes = 0) {
   GameObject* camGo = e.CreateObject("Main Camera");
   camGo->setTag("MainCamera");
   camGo->AddComponent<Camera>();
@@ -41,6 +42,13 @@ void BuildScene(Engine& e, int boxes) {
     f->transform().setEulerAngles({0, static_cast<float>(i % 90), 0});
     f->AddComponent<MeshRenderer>(MeshKind::Box, frag);
   }
+  // Wrecks parked a kilometre away: nothing of them shows, in the picture or its shadows.
+  for (int i = 0; i < farBoxes; ++i) {
+    GameObject* f = e.CreateObject("Parked");
+    f->transform().setPosition({1000.f + static_cast<float>(i % side) * 0.3f, 0.1f, static_cast<float>(i / side) * 0.3f});
+    f->transform().setLocalScale(Vec3(0.2f));
+    f->AddComponent<MeshRenderer>(MeshKind::Box, frag);
+  }
 }
 
 void BM_RenderFrame(benchmark::State& state) {
@@ -62,15 +70,18 @@ void BM_RenderFrame(benchmark::State& state) {
     } else {
       Engine engine;
       engine.Get<Input>().SetScreenSize(renderer.frameWidth(), renderer.frameHeight());
-      BuildScene(engine, static_cast<int>(state.range(0)));
+      BuildScene(engine, static_cast<int>(state.range(0)), static_cast<int>(state.range(3)));
       if (state.range(2) == 0) engine.Get<RenderSettings>().shadowDistance = 0;
       engine.StepFrames(1);
       renderer.DrawFrame(engine);
       renderer.Finish();
+      double buildMillis = 0;
       for (auto _ : state) {
         renderer.DrawFrame(engine);
         renderer.Finish();
+        buildMillis += renderer.stats().buildMillis;
       }
+      state.counters["build_ms"] = state.iterations() ? buildMillis / static_cast<double>(state.iterations()) : 0;
       state.counters["draw_calls"] = renderer.stats().drawCalls;
       state.counters["instances"] = renderer.stats().instances;
       state.counters["cpu_ms"] = renderer.stats().cpuMillis;
@@ -78,14 +89,15 @@ void BM_RenderFrame(benchmark::State& state) {
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-// Arguments: boxes, multisampling, shadows on.
+// Arguments: boxes, multisampling, shadows on, boxes far off screen.
 BENCHMARK(BM_RenderFrame)
-    ->ArgNames({"boxes", "msaa", "shadows"})
-    ->Args({0, 4, 1})
-    ->Args({1000, 4, 1})
-    ->Args({10000, 4, 1})
-    ->Args({10000, 0, 1})
-    ->Args({10000, 4, 0})
+    ->ArgNames({"boxes", "msaa", "shadows", "far"})
+    ->Args({0, 4, 1, 0})
+    ->Args({1000, 4, 1, 0})
+    ->Args({1000, 4, 1, 60000})
+    ->Args({10000, 4, 1, 0})
+    ->Args({10000, 0, 1, 0})
+    ->Args({10000, 4, 0, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -66,10 +66,13 @@ void BM_RenderYard(benchmark::State& state) {
           cam->transform().LookAt({0, 0, 4});
           renderer.DrawFrame(e);
           renderer.Finish();
+          double buildMillis = 0;
           for (auto _ : state) {
             renderer.DrawFrame(e);
             renderer.Finish();
+            buildMillis += renderer.stats().buildMillis;
           }
+          state.counters["build_ms"] = state.iterations() ? buildMillis / static_cast<double>(state.iterations()) : 0;
           state.counters["frags"] = static_cast<double>(e.FindObjectsOfType<Frag>().size());
           state.counters["draw_calls"] = renderer.stats().drawCalls;
           state.counters["instances"] = renderer.stats().instances;

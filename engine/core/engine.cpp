@@ -26,13 +26,17 @@ Engine::~Engine() {
   // (tweens, settings, shared assets) must see their own engine, not a newer one.
   std::erase(LiveEngines(), this);
   LiveEngines().push_back(this);
-  // Every object gets OnDisable, then OnDestroy, while all systems still exist.
+  // Every object gets OnDisable, then OnDestroy, while all systems still exist. The ActiveOfType
+  // lists go first, silently: nothing may be raised now, and nothing is active any more.
+  for (auto& list : activeLists_) list->Clear();
+  tearingDown_ = true;
   ++detail::teardownDepth;
   std::vector<GameObject*> all = AllObjects();
   for (GameObject* go : all) go->destroying_ = true;
   for (GameObject* go : all)
     for (auto& c : go->components_) {
       c->destroying_ = true;
+      c->listed_ = false;
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->OnDisable();
@@ -101,13 +105,13 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   return go;
 }
 
-void Engine::TakeMovedWatched(std::vector<Transform*>& out) {
+void Engine::TakeMovedWatched(std::vector<Transform*>& out, int channel) {
   out.clear();
-  out.swap(movedWatched_);
+  out.swap(movedWatched_[channel]);
   size_t w = 0;
   for (Transform* t : out) {
     if (!t) continue;
-    t->movedSlot_ = -1;
+    t->movedSlot_[channel] = -1;
     // Clean now: a watched transform that is dirty must be on the list, or a parent's next move
     // would stop its walk here without queueing it.
     (void)t->localToWorldMatrix();
@@ -116,10 +120,10 @@ void Engine::TakeMovedWatched(std::vector<Transform*>& out) {
   out.resize(w);
 }
 
-void Engine::DropMovedWatched(Transform& t) {
-  if (t.movedSlot_ < 0) return;
-  movedWatched_[t.movedSlot_] = nullptr;
-  t.movedSlot_ = -1;
+void Engine::DropMovedWatched(Transform& t, int channel) {
+  if (t.movedSlot_[channel] < 0) return;
+  movedWatched_[channel][t.movedSlot_[channel]] = nullptr;
+  t.movedSlot_[channel] = -1;
 }
 
 void Engine::Register(Component* c) {
@@ -127,7 +131,57 @@ void Engine::Register(Component* c) {
   components_.push_back(c);
   for (auto& list : stepLists_) list.push_back(c);
   ++componentEpoch_;
+  c->serial_ = componentEpoch_;
   ++liveComponents_;
+}
+
+// ActiveOfType lists ---------------------------------------------------------------------------
+void Engine::AdoptActiveList(std::type_index type, std::unique_ptr<detail::ActiveListBase> list) {
+  // Filled once from what is active now, in creation order; from then on kept by List/Unlist.
+  for (Component* c : components_) {
+    std::ptrdiff_t offset = 0;
+    if (c && c->listed_ && list->Offset(*c, offset)) list->Insert(*c, offset);
+  }
+  activeListOf_[type] = list.get();
+  activeLists_.push_back(std::move(list));
+}
+
+std::vector<Engine::ActiveKind>& Engine::ActiveKindsOf(Component& c) {
+  // Which lists a component belongs to depends only on its dynamic type: worked out (with a
+  // dynamic_cast per list) the first time a type meets a list, then looked up. Entries are never
+  // erased, so a reference to one stays good while a list is added (it only grows).
+  ActiveKinds& kinds = activeKinds_[&typeid(c)];
+  for (; kinds.checked < activeLists_.size(); ++kinds.checked) {
+    std::ptrdiff_t offset = 0;
+    if (activeLists_[kinds.checked]->Offset(c, offset)) kinds.lists.push_back({activeLists_[kinds.checked].get(), offset});
+  }
+  return kinds.lists;
+}
+
+void Engine::List(Component* c) {
+  if (c->listed_ || c->destroying_ || tearingDown_) return;
+  c->listed_ = true;
+  if (activeLists_.empty()) return;
+  // By index, and only the lists known now: a handler may ask for a new list (which takes the
+  // component in itself) or switch the component off again.
+  std::vector<ActiveKind>& kinds = ActiveKindsOf(*c);
+  const size_t n = kinds.size();
+  for (size_t i = 0; i < n && c->listed_; ++i) {
+    const ActiveKind k = kinds[i];
+    k.list->Insert(*c, k.offset);
+  }
+}
+
+void Engine::Unlist(Component* c) {
+  if (!c->listed_) return;
+  c->listed_ = false;
+  if (activeLists_.empty() || tearingDown_) return;
+  std::vector<ActiveKind>& kinds = ActiveKindsOf(*c);
+  const size_t n = kinds.size();
+  for (size_t i = 0; i < n && !c->listed_; ++i) {
+    const ActiveKind k = kinds[i];
+    k.list->Erase(*c, k.offset);
+  }
 }
 
 void Engine::Activate(Component* c) {
@@ -143,6 +197,7 @@ void Engine::Activate(Component* c) {
   }
   if (c->enabled_ && !c->enabledCalled_) {
     c->enabledCalled_ = true;
+    List(c);
     c->OnEnable();
   }
   if (!c->started_ && c->enabled_ && c->startSlot_ < 0) {  // once, however often it is enabled
@@ -154,6 +209,7 @@ void Engine::Activate(Component* c) {
 void Engine::Deactivate(Component* c) {
   if (c->enabledCalled_) {
     c->enabledCalled_ = false;
+    Unlist(c);
     c->OnDisable();
   }
   routines_.StopAll(c);
@@ -179,7 +235,10 @@ void Engine::Batch(const std::function<void()>& build) {
 
 void Engine::MarkDestroying(GameObject& go) {
   go.destroying_ = true;
-  for (auto& c : go.components_) c->destroying_ = true;
+  for (auto& c : go.components_) {
+    c->destroying_ = true;
+    Unlist(c.get());
+  }
   for (Transform* t : go.transform_.children_) MarkDestroying(t->gameObject());
 }
 
@@ -200,6 +259,7 @@ void Engine::Destroy(Component* c, float delay) {
     return;
   }
   c->destroying_ = true;
+  Unlist(c);
   destroyComponentQueue_.push_back(c);
 }
 
@@ -242,6 +302,7 @@ void Engine::FreeObject(GameObject* root) {
 }
 
 void Engine::Forget(Component* c) {
+  Unlist(c);  // already done by its OnDisable or its Destroy; a freed component must never stay listed
   c->destroying_ = true;
   c->MarkDead();
   components_[c->engineIndex_] = nullptr;
@@ -367,7 +428,7 @@ GameObject* Engine::CloneTree(const GameObject& src, Transform* parent) {
       continue;
     }
     copy->owner_ = nullptr;
-    copy->awoken_ = copy->started_ = copy->enabledCalled_ = false;
+    copy->awoken_ = copy->started_ = copy->enabledCalled_ = copy->listed_ = false;
     copy->skipSteps_ = 0;
     copy->engineIndex_ = -1;
     copy->routineCount_ = 0;

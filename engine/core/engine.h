@@ -10,6 +10,8 @@
 //   5. systems' Render, then end-of-frame routines
 //   6. deferred destruction, scene load completion and the scene-loaded notification
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +50,91 @@ class EngineSystem {
  private:
   Engine& engine_;
 };
+
+namespace detail {
+/// One type's list behind Engine::ActiveOfType: the type test, and the list kept in creation order.
+class ActiveListBase {
+ public:
+  virtual ~ActiveListBase() = default;
+  /// Whether `c` is a T; if so, `offset` is where its T part sits from its Component part.
+  virtual bool Offset(Component& c, std::ptrdiff_t& offset) const = 0;
+  virtual void Insert(Component& c, std::ptrdiff_t offset) = 0;
+  virtual void Erase(Component& c, std::ptrdiff_t offset) = 0;
+  /// Empties the list without telling anyone (the engine tearing down).
+  virtual void Clear() = 0;
+};
+
+template <typename T>
+class ActiveList final : public ActiveListBase {
+ public:
+  const std::vector<T*>& Items() {
+    if (holes_) Squeeze();
+    return items_;
+  }
+  size_t size() const { return items_.size() - holes_; }
+  Event<T*, bool> changed;
+
+  bool Offset(Component& c, std::ptrdiff_t& offset) const override {
+    T* t = dynamic_cast<T*>(&c);
+    if (!t) return false;
+    offset = reinterpret_cast<char*>(t) - reinterpret_cast<char*>(&c);
+    return true;
+  }
+  void Insert(Component& c, std::ptrdiff_t offset) override {
+    T* t = Cast(c, offset);
+    const uint64_t s = c.creationOrder();
+    if (serials_.empty() || serials_.back() < s) {
+      items_.push_back(t);
+      serials_.push_back(s);
+    } else {
+      // An older component enabled again: back into its own hole when that is still there.
+      const size_t i = static_cast<size_t>(std::lower_bound(serials_.begin(), serials_.end(), s) - serials_.begin());
+      if (serials_[i] == s) {
+        if (!items_[i]) --holes_;
+        items_[i] = t;
+      } else {
+        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(i), t);
+        serials_.insert(serials_.begin() + static_cast<std::ptrdiff_t>(i), s);
+      }
+    }
+    changed(t, true);
+  }
+  void Erase(Component& c, std::ptrdiff_t offset) override {
+    T* t = Cast(c, offset);
+    const uint64_t s = c.creationOrder();
+    const size_t i = static_cast<size_t>(std::lower_bound(serials_.begin(), serials_.end(), s) - serials_.begin());
+    if (i == serials_.size() || serials_[i] != s || !items_[i]) return;
+    items_[i] = nullptr;
+    ++holes_;
+    // Holes go when the list is read; a list nobody reads is squeezed once they are most of it.
+    if (holes_ > 64 && holes_ * 2 > items_.size()) Squeeze();
+    changed(t, false);
+  }
+  void Clear() override {
+    items_.clear();
+    serials_.clear();
+    holes_ = 0;
+  }
+
+ private:
+  static T* Cast(Component& c, std::ptrdiff_t offset) { return reinterpret_cast<T*>(reinterpret_cast<char*>(&c) + offset); }
+  void Squeeze() {
+    size_t w = 0;
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (items_[i]) {
+        items_[w] = items_[i];
+        serials_[w++] = serials_[i];
+      }
+    items_.resize(w);
+    serials_.resize(w);
+    holes_ = 0;
+  }
+
+  std::vector<T*> items_;          // creation order; null where one left (a hole)
+  std::vector<uint64_t> serials_;  // creationOrder() of each slot, holes included
+  size_t holes_ = 0;
+};
+}  // namespace detail
 
 /// A prefab: builds an object tree under `parent` from optional parameters.
 using PrefabFactory = std::function<GameObject*(Transform* parent, const nlohmann::json& params)>;
@@ -122,6 +209,20 @@ class Engine {
           out.push_back(t);
     return out;
   }
+  /// The enabled components of type T (or of a type derived from it) on objects active in the
+  /// hierarchy, neither of them being destroyed, in creation order: what FindObjectsOfType<T>()
+  /// finds that is also enabled, kept as components are enabled, disabled and destroyed instead of
+  /// found by a scan of every component. The first call for a type scans once; after that a read
+  /// costs nothing, and enabling or disabling a component of any type costs a lookup.
+  /// Warning: the list is the engine's own and changes with those calls; copy it before a loop
+  /// that may enable, disable, create or destroy a T.
+  template <typename T> const std::vector<T*>& ActiveOfType() { return ActiveListFor<T>().Items(); }
+  /// How many components ActiveOfType<T>() holds (without tidying the list).
+  template <typename T> size_t ActiveCount() { return ActiveListFor<T>().size(); }
+  /// Raised with (t, true) just after t joined ActiveOfType<T>() and with (t, false) just after it
+  /// left; never while the engine tears down (the lists are dropped then).
+  template <typename T> Event<T*, bool>& ActiveOfTypeChanged() { return ActiveListFor<T>().changed; }
+
   template <typename T> T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* c : components_)
       if (c && !c->IsDestroying())
@@ -160,14 +261,15 @@ class Engine {
   /// Every live object, in creation order.
   std::vector<GameObject*> AllObjects() const;
 
-  /// Hands over the watched transforms that moved (or whose object's layer changed) since the
-  /// last call, each once, in the order they were queued, and empties the list. Objects freed
-  /// meanwhile are left out. Each transform handed over has its world pose computed already.
-  /// The pointers are valid until the next object is freed; use them at once.
-  void TakeMovedWatched(std::vector<Transform*>& out);
-  /// Takes one transform off the moved list (a watcher that has already seen its change).
-  void DropMovedWatched(Transform& t);
-  size_t movedWatchedCount() const { return movedWatched_.size(); }
+  /// Hands over the transforms watched on `channel` (Transform::WatchChannel) that moved (or
+  /// whose object's layer changed) since the last call, each once, in the order they were queued,
+  /// and empties that channel's list. Objects freed meanwhile are left out. Each transform handed
+  /// over has its world pose computed already. The pointers are valid until the next object is
+  /// freed; use them at once.
+  void TakeMovedWatched(std::vector<Transform*>& out, int channel = Transform::kPhysicsWatch);
+  /// Takes one transform off a channel's moved list (a watcher that has already seen its change).
+  void DropMovedWatched(Transform& t, int channel = Transform::kPhysicsWatch);
+  size_t movedWatchedCount(int channel = Transform::kPhysicsWatch) const { return movedWatched_[channel].size(); }
 
   // The frame -----------------------------------------------------------------------------
   /// Runs one frame that lasted `realDeltaSeconds` of real time.
@@ -194,6 +296,28 @@ class Engine {
   void Register(Component* c);
   void Activate(Component* c);  // Awake (once) and OnEnable
   void Deactivate(Component* c);
+  // ActiveOfType bookkeeping: a component joins its types' lists as OnEnable is delivered and
+  // leaves them as OnDisable is, or as it is queued for destruction, whichever comes first.
+  void List(Component* c);
+  void Unlist(Component* c);
+  struct ActiveKind {
+    detail::ActiveListBase* list;
+    std::ptrdiff_t offset;
+  };
+  struct ActiveKinds {
+    size_t checked = 0;  // how many of activeLists_ this type has been tested against
+    std::vector<ActiveKind> lists;
+  };
+  std::vector<ActiveKind>& ActiveKindsOf(Component& c);
+  void AdoptActiveList(std::type_index type, std::unique_ptr<detail::ActiveListBase> list);
+  template <typename T> detail::ActiveList<T>& ActiveListFor() {
+    auto it = activeListOf_.find(std::type_index(typeid(T)));
+    if (it != activeListOf_.end()) return static_cast<detail::ActiveList<T>&>(*it->second);
+    auto list = std::make_unique<detail::ActiveList<T>>();
+    detail::ActiveList<T>& ref = *list;
+    AdoptActiveList(std::type_index(typeid(T)), std::move(list));
+    return ref;
+  }
   void MarkDestroying(GameObject& go);
   void Sweep();
   void Forget(Component* c);  // drops a component about to be freed from every list
@@ -224,7 +348,10 @@ class Engine {
   size_t holes_ = 0;
   uint64_t componentEpoch_ = 1;  // grows with every component added
 
-  std::vector<Transform*> movedWatched_;  // null holes where a queued object was freed
+  std::vector<Transform*> movedWatched_[Transform::kWatchChannels];  // null holes where a queued object was freed
+  std::vector<std::unique_ptr<detail::ActiveListBase>> activeLists_;  // in the order first asked for
+  std::unordered_map<std::type_index, detail::ActiveListBase*> activeListOf_;
+  std::unordered_map<const std::type_info*, ActiveKinds> activeKinds_;  // per dynamic type
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;
   struct Delayed {
@@ -244,6 +371,7 @@ class Engine {
   bool quitRequested_ = false;
   bool quitSent_ = false;
   bool sweeping_ = false;
+  bool tearingDown_ = false;
 };
 
 }  // namespace junk

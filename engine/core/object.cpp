@@ -117,31 +117,33 @@ void Transform::MarkDirty() {
   // A dirty node's descendants are always dirty too, so there is nothing more to do. Watched
   // ones among them were queued when they became dirty (and Engine::TakeMovedWatched leaves the
   // ones it hands over clean), so the walk may stop here; the check below is a cheap guard.
+  // (Per channel: a watched node that is dirty sits on that channel's list.)
   if (dirty_) {
-    if (watchers_ && movedSlot_ < 0) QueueMoved();
+    QueueForWatchers();
     return;
   }
   dirty_ = true;
   ++version_;
-  if (watchers_ && movedSlot_ < 0) QueueMoved();
+  QueueForWatchers();
   for (Transform* c : children_) c->MarkDirty();
 }
 
-void Transform::QueueMoved() {
-  auto& list = owner_.engine_.movedWatched_;
-  movedSlot_ = static_cast<int32_t>(list.size());
+void Transform::QueueMoved(int channel) {
+  auto& list = owner_.engine_.movedWatched_[channel];
+  movedSlot_[channel] = static_cast<int32_t>(list.size());
   list.push_back(this);
 }
 
-void Transform::SetWatched(bool watched) {
+void Transform::SetWatched(bool watched, int channel) {
+  if (channel < 0 || channel >= kWatchChannels) return;
   if (!watched) {
-    if (watchers_ > 0) --watchers_;
+    if (watchers_[channel] > 0) --watchers_[channel];
     return;
   }
-  ++watchers_;
+  ++watchers_[channel];
   // Queued at once, so the new watcher starts from the current pose and layer (and a dirty node
   // is never left off the list: the walk in MarkDirty stops at dirty nodes).
-  if (movedSlot_ < 0) QueueMoved();
+  if (movedSlot_[channel] < 0) QueueMoved(channel);
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -230,6 +232,7 @@ void Component::setEnabled(bool e) {
     engine().Activate(this);
   } else if (enabledCalled_) {
     enabledCalled_ = false;
+    engine().Unlist(this);
     OnDisable();
   }
 }
@@ -251,8 +254,9 @@ GameObject::GameObject(Engine& engine, std::string name)
     : engine_(engine), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() {
-  // Still on the moved list: leave a hole the consumer skips.
-  if (transform_.movedSlot_ >= 0) engine_.movedWatched_[transform_.movedSlot_] = nullptr;
+  // Still on a moved list: leave a hole the consumer skips.
+  for (int ch = 0; ch < Transform::kWatchChannels; ++ch)
+    if (transform_.movedSlot_[ch] >= 0) engine_.movedWatched_[ch][transform_.movedSlot_[ch]] = nullptr;
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
@@ -262,7 +266,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 void GameObject::setLayer(int l) {
   if (layer_ == l) return;
   layer_ = l;
-  if (transform_.watchers_ && transform_.movedSlot_ < 0) transform_.QueueMoved();
+  transform_.QueueForWatchers();
 }
 
 void GameObject::SetLayerRecursively(int l) {

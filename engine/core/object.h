@@ -166,22 +166,34 @@ class Transform {
   uint64_t version() const { return version_; }
 
   // Watching ------------------------------------------------------------------------------
-  /// Adds (true) or drops (false) one watcher. While at least one watcher is left, every change
-  /// that may move this transform in the world (its own, a parent's, a re-parenting) or change
-  /// its object's layer queues it once on its engine's moved list (Engine::TakeMovedWatched).
-  /// Calls are counted: each watcher drops its own watch. Watching queues the transform once
-  /// right away. Unwatched transforms pay nothing.
-  void SetWatched(bool watched);
-  bool watched() const { return watchers_ > 0; }
-  /// True while the transform sits on its engine's moved list.
-  bool queuedAsMoved() const { return movedSlot_ >= 0; }
+  /// Who listens for moves: each channel has its own moved list on the engine, so one consumer
+  /// taking its list never hides a move from the other.
+  enum WatchChannel : int {
+    kPhysicsWatch = 0,  // the physics world's colliders and bodies
+    kDrawWatch = 1,     // the renderer's index of meshes (engine/render/draw_index.h)
+    kWatchChannels = 2,
+  };
+  /// Adds (true) or drops (false) one watcher on `channel`. While at least one watcher is left,
+  /// every change that may move this transform in the world (its own, a parent's, a re-parenting)
+  /// or change its object's layer queues it once on that channel's moved list
+  /// (Engine::TakeMovedWatched). Calls are counted: each watcher drops its own watch. Watching
+  /// queues the transform once right away. Unwatched transforms pay nothing.
+  void SetWatched(bool watched, int channel = kPhysicsWatch);
+  bool watched(int channel = kPhysicsWatch) const { return watchers_[channel] > 0; }
+  /// True while the transform sits on the channel's moved list.
+  bool queuedAsMoved(int channel = kPhysicsWatch) const { return movedSlot_[channel] >= 0; }
 
  private:
   friend class GameObject;
   friend class Engine;
   void MarkDirty();
   void RemoveChild(Transform* c);
-  void QueueMoved();
+  void QueueMoved(int channel);
+  /// Queues the transform on every channel that watches it and does not have it yet.
+  void QueueForWatchers() {
+    for (int ch = 0; ch < kWatchChannels; ++ch)
+      if (watchers_[ch] && movedSlot_[ch] < 0) QueueMoved(ch);
+  }
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
@@ -192,8 +204,8 @@ class Transform {
   mutable Mat4 world_{1.f};
   mutable bool dirty_ = true;
   uint64_t version_ = 1;
-  uint32_t watchers_ = 0;
-  int32_t movedSlot_ = -1;  // index in the engine's moved list, -1 when not queued
+  uint32_t watchers_[kWatchChannels] = {};
+  int32_t movedSlot_[kWatchChannels] = {-1, -1};  // index in each channel's moved list, -1 when not queued
 };
 
 // ---------------------------------------------------------------------------------------
@@ -208,6 +220,9 @@ class Component : public Object {
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool e);
+  /// Grows with every component an engine registers: sorting by it gives the creation order
+  /// (the order FindObjectsOfType and ActiveOfType list components in).
+  uint64_t creationOrder() const { return serial_; }
   /// Enabled, on an object active in the hierarchy, and not being destroyed.
   bool isActiveAndEnabled() const;
 
@@ -260,8 +275,10 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
   uint8_t skipSteps_ = 0;
+  bool listed_ = false;         // counted by the engine's ActiveOfType lists (OnEnable delivered, not destroying)
   int32_t engineIndex_ = -1;  // slot in the engine's component list
   int32_t startSlot_ = -1;    // slot in the engine's list of components waiting for Start
+  uint64_t serial_ = 0;       // creationOrder()
   friend class RoutineScheduler;
   friend class Routine;
   int32_t routineCount_ = 0;  // live routines owned, so stopping none costs nothing

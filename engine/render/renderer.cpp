@@ -28,6 +28,7 @@
 #include "engine/gfx/text_mesh.h"
 #include "engine/input/input.h"
 #include "engine/render/batch.h"
+#include "engine/render/draw_index.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/glyph_atlas.h"
 #include "engine/render/mesh_geometry.h"
@@ -56,74 +57,6 @@ struct Instance {
   float emission[4];  // rgb, a = receives shadows + 2 * rim eighths (shaders.h)
 };
 static_assert(sizeof(Instance) == 24 * sizeof(float));
-
-/// Which meshes a frame can leave out: a bounding sphere (around the unit meshes, or a model's
-/// parts) outside the camera's frustum, and for a shadow caster also beyond the light's box.
-struct MeshCull {
-  bool active = false;
-  std::array<Vec4, 6> planes{};  // inside: dot(plane.xyz, p) + plane.w >= 0
-  bool shadows = false;
-  Vec3 shadowCentre{0}, lightDir{0, -1, 0};
-  float shadowReach = 0;  // largest distance across the light from the shadow box's centre line
-
-  static MeshCull For(const Camera& cam, int w, int h, const RenderSettings& settings, const Light* light) {
-    MeshCull c;
-    const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.f;
-    Mat4 proj;
-    if (cam.orthographic) {
-      const float hh = cam.orthographicSize;
-      proj = glm::ortho(-hh * aspect, hh * aspect, -hh, hh, cam.nearClipPlane, cam.farClipPlane);
-    } else {
-      proj = glm::perspective(cam.fieldOfView * kDeg2Rad, aspect, cam.nearClipPlane, cam.farClipPlane);
-    }
-    const Mat4 m = proj * cam.viewMatrix();
-    const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]);
-    const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
-    c.planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
-    for (Vec4& p : c.planes) {
-      const float n = glm::length(Vec3(p));
-      if (!(n > 1e-12f) || !std::isfinite(n)) return MeshCull{};  // a degenerate camera keeps everything
-      p /= n;
-    }
-    c.active = true;
-    if (light && light->shadows && settings.shadowDistance > 0) {
-      const float radius = settings.shadowDistance * 0.5f;
-      c.shadows = true;
-      c.shadowCentre = cam.transform().position() + cam.transform().forward() * radius;
-      c.lightDir = glm::normalize(light->direction());
-      c.shadowReach = radius * 1.4143f + 1.f;  // the light's box is 2 radius wide, snapped by a texel
-    }
-    return c;
-  }
-
-  bool Keeps(const Mat4& world, const std::string& model, bool casts) const {
-    if (!active) return true;
-    float extent = 1.2f;  // the unit meshes fit in a sphere of radius 1.12
-    if (!model.empty()) {
-      const MeshModel* mm = MeshModels::Find(model);
-      if (!mm) return true;
-      extent = 0;
-      for (const ModelPart& p : mm->parts)
-        extent = std::max(extent, glm::length(p.position) + 1.2f * std::max({std::fabs(p.scale.x), std::fabs(p.scale.y),
-                                                                               std::fabs(p.scale.z)}));
-    }
-    const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
-    const float r = extent * scale;
-    const Vec3 centre(world[3]);
-    if (!std::isfinite(r) || !std::isfinite(centre.x + centre.y + centre.z)) return true;
-    bool inView = true;
-    for (const Vec4& p : planes)
-      if (glm::dot(Vec3(p), centre) + p.w < -r) {
-        inView = false;
-        break;
-      }
-    if (inView) return true;
-    if (!casts || !shadows) return false;
-    const Vec3 d = centre - shadowCentre;
-    const Vec3 across = d - lightDir * glm::dot(d, lightDir);
-    return glm::length(across) <= shadowReach + r;
-  }
-};
 
 GLuint Compile(GLenum type, const std::string& src, std::string& error) {
   GLuint s = gl::CreateShader(type);
@@ -203,10 +136,20 @@ struct Renderer::Impl {
   int fbW = 0, fbH = 0, samples = 0, maxSamples = 0;
 
   // Per-frame scratch, kept to avoid reallocating.
-  std::array<std::vector<Instance>, kMeshKinds> opaque, transparent, casters;
-  std::vector<std::pair<float, Instance>> sortScratch;
+  std::array<std::vector<Instance>, kMeshKinds> opaque, transparent, casters, shadowCasters, contactCasters;
+  // Every instance a frame draws goes up in one buffer, once: a list drawn by several passes (the
+  // casters that are all the opaque meshes, the same casters in both maps) is one range of it.
+  struct Span {
+    size_t first = 0, count = 0;
+  };
+  std::vector<Instance> upload;
+  std::array<Span, kMeshKinds> opaqueSpan, shadowSpan, contactSpan;
+  std::vector<std::pair<size_t, Span>> transparentRuns;  // mesh kind, range; back to front
+  std::vector<std::pair<float, uint32_t>> sortKeys;
+  std::vector<Instance> sortScratch;
   Batch worldScratch, world, ui;
   std::vector<WorldItem> items;
+  std::vector<MeshRenderer*> candidates, anchorScratch;
   std::chrono::steady_clock::time_point lastFrame{};
   double frameMillis = 0;
 
@@ -215,6 +158,9 @@ struct Renderer::Impl {
   bool EnsureTargets(int w, int h);
   void UploadAtlas();
   void DrawInstances(GLuint prog, MeshKind kind, const std::vector<Instance>& list, int& drawCalls);
+  /// Puts `upload` in the instance buffer for DrawSpan.
+  void UploadFrame();
+  void DrawSpan(MeshKind kind, Span span, int& drawCalls);
   void DrawBatch(const Batch& b, const Mat4& viewProj, int& drawCalls);
 };
 
@@ -405,6 +351,30 @@ void Renderer::Impl::DrawInstances(GLuint, MeshKind kind, const std::vector<Inst
   ++drawCalls;
 }
 
+void Renderer::Impl::UploadFrame() {
+  if (upload.empty()) return;
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  const size_t bytes = upload.size() * sizeof(Instance);
+  if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload.data());
+}
+
+void Renderer::Impl::DrawSpan(MeshKind kind, Span span, int& drawCalls) {
+  if (span.count == 0) return;
+  GpuMesh& m = meshes[static_cast<size_t>(kind)];
+  gl::BindVertexArray(m.vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  // GL 3.3 has no base instance: the range starts where the attributes point.
+  const size_t base = span.first * sizeof(Instance);
+  for (GLuint c = 0; c < 4; ++c)
+    gl::VertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + c * 16));
+  gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + 64));
+  gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + 80));
+  gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(span.count));
+  ++drawCalls;
+}
+
 void Renderer::Impl::DrawBatch(const Batch& b, const Mat4& viewProj, int& drawCalls) {
   if (b.vertices.empty()) return;
   gl::UseProgram(batchProg);
@@ -562,7 +532,7 @@ void Renderer::DrawFrame(Engine& engine) {
   RenderSettings defaults(engine);
   const RenderSettings& settings = rs ? *rs : defaults;
   Camera* cam = nullptr;
-  for (Camera* c : engine.FindObjectsOfType<Camera>())
+  for (Camera* c : engine.ActiveOfType<Camera>())
     if (c->enabled() && (!cam || c->depth > cam->depth || (c->depth == cam->depth && c->CompareTag("MainCamera") &&
                                                            !cam->CompareTag("MainCamera"))))
       cam = c;
@@ -597,10 +567,17 @@ void Renderer::DrawFrame(Engine& engine) {
   };
   // Meshes that can show neither in the picture nor in its shadows are left out before anything
   // is built for them: a yard crowded with wrecks off screen costs their count, not their draws.
-  Light* light = Light::Main(engine);  // a scan of every component: once a frame
+  // The brightest enabled light (Light::Main), from the engine's list rather than a scan.
+  Light* light = nullptr;
+  for (Light* l : engine.ActiveOfType<Light>())
+    if (l->enabled() && (!light || l->intensity > light->intensity)) light = l;
   const MeshCull cull = cam ? MeshCull::For(*cam, w, h, settings, light) : MeshCull{};
   if (cam) {
-    std::vector<MeshRenderer*> renderers = engine.FindObjectsOfType<MeshRenderer>();
+    // Only the renderers near the view and the shadow square, in the engine's order.
+    MeshIndex& index = engine.Get<MeshIndex>();
+    std::vector<MeshRenderer*>& renderers = im.candidates;
+    index.Gather(cull, renderers);
+    size_t kept = 0;
     // Highlights: first where the tools that reach stand, then each renderer's rim.
     uint32_t rimLayers = 0, anchorLayers = 0;
     for (const RenderSettings::Highlight& hl : settings.highlights) {
@@ -608,11 +585,13 @@ void Renderer::DrawFrame(Engine& engine) {
       anchorLayers |= hl.nearLayers;
     }
     std::vector<std::pair<int, Vec3>> anchors;
-    if (anchorLayers)
-      for (MeshRenderer* r : renderers) {
+    if (anchorLayers) {
+      index.OnLayers(anchorLayers, im.anchorScratch);
+      for (MeshRenderer* r : im.anchorScratch) {
         const int layer = HighlightLayer(r->gameObject());
         if (r->enabled() && ((anchorLayers >> layer) & 1u)) anchors.emplace_back(layer, r->transform().position());
       }
+    }
     static const std::string kRimName = kRimProperty;
     const Material* lastMaterial = nullptr;
     float lastMaterialRim = 0;
@@ -643,10 +622,8 @@ void Renderer::DrawFrame(Engine& engine) {
     for (MeshRenderer* r : renderers) {
       if (!r->enabled()) continue;
       const Mat4 world = r->DrawMatrix();
-      if (!cull.Keeps(world, r->model, r->castShadows)) {
-        ++stats_.culled;
-        continue;
-      }
+      if (!cull.Keeps(world, r->model, r->castShadows)) continue;
+      ++kept;
       Color c = r->EffectiveColor(MaterialProps::kColor);
       Color e = r->EffectiveColor(MaterialProps::kEmission);
       bool transparent = r->transparent() || c.a < 0.999f;
@@ -663,13 +640,16 @@ void Renderer::DrawFrame(Engine& engine) {
       }
       addInstance(r->mesh, world, c, e, transparent, r->castShadows, r->receiveShadows, rim);
     }
+    // Left out: the renderers the exact test dropped and those the index never visited.
+    stats_.culled = static_cast<int>(index.size() - kept);
   }
   std::sort(transparentSorted.begin(), transparentSorted.end(),
             [](const auto& a, const auto& b) { return a.first > b.first; });
 
   // Text everywhere must be in the atlas before any layout.
   std::vector<UIDrawItem> uiItems = BuildUIDrawList(engine);
-  std::vector<TextMesh*> labels = cam ? engine.FindObjectsOfType<TextMesh>() : std::vector<TextMesh*>{};
+  static const std::vector<TextMesh*> kNoLabels;
+  const std::vector<TextMesh*>& labels = cam ? engine.ActiveOfType<TextMesh>() : kNoLabels;
   for (const UIDrawItem& it : uiItems)
     if (it.text) im.atlas.Require(it.text->text);
   for (TextMesh* t : labels) im.atlas.Require(t->text);
@@ -695,7 +675,7 @@ void Renderer::DrawFrame(Engine& engine) {
     if (n) im.items.push_back({glm::dot(pos - camPos, camFwd), order, first, n});
   };
   if (cam) {
-    for (SpriteRenderer* s : engine.FindObjectsOfType<SpriteRenderer>()) {
+    for (SpriteRenderer* s : engine.ActiveOfType<SpriteRenderer>()) {
       if (!s->enabled() || s->color.a <= 0) continue;
       Transform& t = s->transform();
       Vec3 sc = t.lossyScale();
@@ -724,7 +704,7 @@ void Renderer::DrawFrame(Engine& engine) {
       ++stats_.sprites;
     }
     Vec4 dot = im.atlas.SpriteUV(SpriteShape::Circle);
-    for (ParticleSystem* ps : engine.FindObjectsOfType<ParticleSystem>()) {
+    for (ParticleSystem* ps : engine.ActiveOfType<ParticleSystem>()) {
       if (!ps->enabled()) continue;
       for (const Particle& p : ps->particles()) {
         size_t first = beginItem();
@@ -814,6 +794,7 @@ void Renderer::DrawFrame(Engine& engine) {
       shadowRadius = std::clamp(toGround * 1.6f, 12.f, std::max(12.f, settings.shadowDistance * 0.5f));
     }
   }
+  Mat4 lightView(1.f);
   if (shadows) {
     float radius = shadowRadius;
     Vec3 centre = shadowCentre;
@@ -824,6 +805,7 @@ void Renderer::DrawFrame(Engine& engine) {
     Vec4 o = lv * Vec4(centre, 1);
     Vec2 snap{std::floor(o.x / texel) * texel - o.x, std::floor(o.y / texel) * texel - o.y};
     lv = glm::translate(Mat4(1.f), Vec3(snap, 0)) * lv;
+    lightView = lv;
     lightVP = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6) * lv;
   }
   // The contact map looks straight down on the same square, centred on the ground below it,
@@ -831,6 +813,7 @@ void Renderer::DrawFrame(Engine& engine) {
   bool contact = cam && settings.shadowDistance > 0 && im.contactFbo && settings.contactShadowStrength > 0;
   Mat4 contactVP(1.f);
   float contactRadius = 1;
+  Vec3 contactCentre(0);
   if (contact) {
     contactRadius = shadowRadius;
     Vec3 centre = shadowCentre;
@@ -838,10 +821,108 @@ void Renderer::DrawFrame(Engine& engine) {
     centre.x = std::floor(centre.x / texel) * texel;
     centre.z = std::floor(centre.z / texel) * texel;
     centre.y = 0;
+    contactCentre = centre;
     // Looking down -Y with +Z up on the map.
     Mat4 top = glm::lookAt(centre + Vec3(0, kContactTop, 0), centre, Vec3(0, 0, 1));
     contactVP = glm::ortho(-contactRadius, contactRadius, -contactRadius, contactRadius, 0.f, kContactDepth) * top;
   }
+
+  // --- Pass lists ---------------------------------------------------------------------
+  // Each map takes only the casters inside its own box: the cull above keeps what may cast into
+  // a looser square, and the rest would be clipped away after costing their vertices. A map with
+  // nothing to take is not drawn, and the shader skips its taps (the picture is the same: an
+  // empty map shadows nothing).
+  const auto passStart = std::chrono::steady_clock::now();
+  auto boundsOf = [](const Instance& in, Vec3& centre) {
+    centre = {in.m[12], in.m[13], in.m[14]};
+    const float sx = in.m[0] * in.m[0] + in.m[1] * in.m[1] + in.m[2] * in.m[2];
+    const float sy = in.m[4] * in.m[4] + in.m[5] * in.m[5] + in.m[6] * in.m[6];
+    const float sz = in.m[8] * in.m[8] + in.m[9] * in.m[9] + in.m[10] * in.m[10];
+    return 1.2f * std::sqrt(std::max({sx, sy, sz}));  // the unit meshes fit in a sphere of 1.12
+  };
+  size_t shadowCount = 0, contactCount = 0;
+  for (size_t k = 0; k < kMeshKinds; ++k) {
+    im.shadowCasters[k].clear();
+    im.contactCasters[k].clear();
+    for (const Instance& in : im.casters[k]) {
+      Vec3 c;
+      const float r = boundsOf(in, c);
+      const bool odd = !std::isfinite(r) || !std::isfinite(c.x + c.y + c.z);
+      if (shadows) {
+        const Vec4 p = lightView * Vec4(c, 1);
+        if (odd || (std::fabs(p.x) <= shadowRadius + r && std::fabs(p.y) <= shadowRadius + r && -p.z >= 0.1f - r &&
+                    -p.z <= shadowRadius * 6 + r))
+          im.shadowCasters[k].push_back(in);
+      }
+      if (contact && (odd || (std::fabs(c.x - contactCentre.x) <= contactRadius + r &&
+                              std::fabs(c.z - contactCentre.z) <= contactRadius + r &&
+                              c.y + r >= kContactTop - kContactDepth && c.y - r <= kContactTop)))
+        im.contactCasters[k].push_back(in);
+    }
+    shadowCount += im.shadowCasters[k].size();
+    contactCount += im.contactCasters[k].size();
+  }
+  if (shadowCount == 0) shadows = false;
+  if (contactCount == 0) contact = false;
+  {
+    // Opaque meshes near to far by each one's far side: what stands in front is drawn first and
+    // big things behind everything (the ground) last, so hidden surfaces fail the depth test
+    // before they are shaded (llvmpipe's fragment work is most of a frame). Only ties of exactly
+    // equal depth could tell the order, and the casters' maps do not depend on it.
+    std::vector<std::pair<float, uint32_t>>& keys = im.sortKeys;
+    std::vector<Instance>& sorted = im.sortScratch;
+    for (size_t k = 0; k < kMeshKinds; ++k) {
+      auto& list = im.opaque[k];
+      if (list.size() < 2) continue;
+      keys.clear();
+      for (size_t i = 0; i < list.size(); ++i) {
+        Vec3 c;
+        const float r = boundsOf(list[i], c);
+        keys.emplace_back(glm::dot(c - camPos, camFwd) + r, static_cast<uint32_t>(i));
+      }
+      std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      sorted.clear();
+      for (const auto& kv : keys) sorted.push_back(list[kv.second]);
+      list.swap(sorted);
+    }
+  }
+  im.upload.clear();
+  im.transparentRuns.clear();
+  auto append = [&](const std::vector<Instance>& list) {
+    Impl::Span s{im.upload.size(), list.size()};
+    im.upload.insert(im.upload.end(), list.begin(), list.end());
+    return s;
+  };
+  for (size_t k = 0; k < kMeshKinds; ++k) {
+    im.opaqueSpan[k] = append(im.opaque[k]);
+    // A filtered list as long as what it was filtered from is that list: casters as many as the
+    // opaque meshes are all of them, a map's casters as many as all casters are all of them.
+    bool castersUp = false;
+    Impl::Span castersSpan;
+    auto spanOf = [&](const std::vector<Instance>& filtered) {
+      if (filtered.size() != im.casters[k].size()) return append(filtered);
+      if (im.casters[k].size() == im.opaque[k].size()) return im.opaqueSpan[k];
+      if (!castersUp) {
+        castersSpan = append(im.casters[k]);
+        castersUp = true;
+      }
+      return castersSpan;
+    };
+    im.shadowSpan[k] = shadows ? spanOf(im.shadowCasters[k]) : Impl::Span{};
+    im.contactSpan[k] = contact ? spanOf(im.contactCasters[k]) : Impl::Span{};
+  }
+  // Transparent meshes back to front; consecutive runs of one mesh kind share a draw.
+  for (size_t i = 0; i < transparentSorted.size();) {
+    const size_t kind = transparentSorted[i].second.first;
+    Impl::Span s{im.upload.size(), 0};
+    for (; i < transparentSorted.size() && transparentSorted[i].second.first == kind; ++i) {
+      im.upload.push_back(transparentSorted[i].second.second);
+      ++s.count;
+    }
+    im.transparentRuns.emplace_back(kind, s);
+  }
+  stats_.buildMillis += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passStart).count();
+  im.UploadFrame();
 
   // --- Shadow pass --------------------------------------------------------------------
   int draws = 0;
@@ -858,7 +939,7 @@ void Renderer::DrawFrame(Engine& engine) {
     gl::PolygonOffset(1.5f, 3.f);
     gl::UseProgram(im.shadowProg);
     SetMat(im.shadowProg, "uLightVP", lightVP);
-    for (size_t k = 0; k < kMeshKinds; ++k) im.DrawInstances(im.shadowProg, static_cast<MeshKind>(k), im.casters[k], draws);
+    for (size_t k = 0; k < kMeshKinds; ++k) im.DrawSpan(static_cast<MeshKind>(k), im.shadowSpan[k], draws);
     gl::Disable(GL_POLYGON_OFFSET_FILL);
   }
   if (contact) {
@@ -867,7 +948,7 @@ void Renderer::DrawFrame(Engine& engine) {
     gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::UseProgram(im.shadowProg);
     SetMat(im.shadowProg, "uLightVP", contactVP);
-    for (size_t k = 0; k < kMeshKinds; ++k) im.DrawInstances(im.shadowProg, static_cast<MeshKind>(k), im.casters[k], draws);
+    for (size_t k = 0; k < kMeshKinds; ++k) im.DrawSpan(static_cast<MeshKind>(k), im.contactSpan[k], draws);
   }
 
   // --- Main pass ------------------------------------------------------------------------
@@ -916,23 +997,12 @@ void Renderer::DrawFrame(Engine& engine) {
     const float pulse = 0.8f + 0.2f * std::sin(static_cast<float>(engine.clock().unscaledTime) * 4.f);
     gl::Uniform1f(gl::GetUniformLocation(p, "uRimPulse"), pulse);
     setFog(p, true);
-    for (size_t k = 0; k < kMeshKinds; ++k) im.DrawInstances(p, static_cast<MeshKind>(k), im.opaque[k], draws);
+    for (size_t k = 0; k < kMeshKinds; ++k) im.DrawSpan(static_cast<MeshKind>(k), im.opaqueSpan[k], draws);
 
-    // Transparent meshes back to front; consecutive runs of one mesh kind share a draw.
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    std::vector<Instance> run;
-    size_t runKind = kMeshKinds;
-    for (auto& [d, ki] : transparentSorted) {
-      if (ki.first != runKind && !run.empty()) {
-        im.DrawInstances(p, static_cast<MeshKind>(runKind), run, draws);
-        run.clear();
-      }
-      runKind = ki.first;
-      run.push_back(ki.second);
-    }
-    if (!run.empty()) im.DrawInstances(p, static_cast<MeshKind>(runKind), run, draws);
+    for (const auto& [kind, span] : im.transparentRuns) im.DrawSpan(static_cast<MeshKind>(kind), span, draws);
 
     // Sprites, particles and labels: blended, depth-tested, pulled a little towards the
     // camera so ground rings do not flicker against the ground.
@@ -974,7 +1044,7 @@ void Renderer::DrawFrame(Engine& engine) {
   // --- Inset views -------------------------------------------------------------------------
   // A subject's meshes over the canvas, each in its own rectangle (the skins screen's turning
   // character): lit from the view's side, without shadows or fog, depth cleared inside it.
-  for (InsetView* inset : engine.FindObjectsOfType<InsetView>()) {
+  for (InsetView* inset : engine.ActiveOfType<InsetView>()) {
     if (!inset->enabled() || !inset->visible()) continue;
     std::vector<Instance> lists[kMeshKinds];
     for (MeshRenderer* r : inset->subject.Get()->GetComponentsInChildren<MeshRenderer>()) {

@@ -2,12 +2,14 @@
 // from the main camera, with the interface canvas on top.
 //
 // A frame (DrawFrame):
-//   1. gather: mesh renderers into per-mesh instance lists (opaque and transparent apart),
-//      sprites, particles and 3D text into one textured batch, the canvas draw list
-//   2. shadow pass: opaque shadow casters into the light's depth map (around the camera,
-//      up to the shadow distance)
-//   3. main pass into an offscreen framebuffer: opaque instanced meshes, transparent meshes
-//      back to front, the textured world batch, then the canvas and the F1 overlay
+//   1. gather: the mesh renderers the view and the shadow square may reach (MeshIndex,
+//      draw_index.h) into per-mesh instance lists (opaque and transparent apart), sprites,
+//      particles and 3D text into one textured batch, the canvas draw list; every instance goes
+//      up in one buffer, each map's casters cut to that map's box
+//   2. shadow passes: the casters into the sun's depth map and the top-down contact map
+//      (a map with no caster in its box is skipped)
+//   3. main pass into an offscreen framebuffer: opaque instanced meshes near to far, transparent
+//      meshes back to front, the textured world batch, then the canvas and the F1 overlay
 // Present() copies that framebuffer to the window, so screenshots read the same pixels with
 // or without a visible window.
 //
