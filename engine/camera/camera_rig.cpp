@@ -123,7 +123,8 @@ float CameraFraming::FieldOfView(float fieldOfView, float aspect) const {
   const float half = std::tan(fieldOfView * 0.5f * kDeg2Rad);
   const float ratio = referenceAspect / aspect;  // above 1: narrower than authored
   const float k = ratio > 1 ? 1.f : std::clamp(wideKeep, 0.f, 1.f);
-  const float framed = 2 * std::atan(half * std::pow(ratio, k)) / kDeg2Rad;
+  const float lift = ratio > 1 ? 1.f : 1.f + std::max(wideLift, 0.f) * (1.f - ratio);
+  const float framed = 2 * std::atan(half * std::pow(ratio, k) * lift) / kDeg2Rad;
   return std::clamp(framed, 1.f, 170.f);
 }
 

@@ -11,6 +11,9 @@ namespace junk {
 /// The material float (0..1) by which the renderer outlines what uses the material as
 /// something to take (boxes to carry): `material->SetFloat(kRimProperty, 1)`.
 inline constexpr const char* kRimProperty = "_Rim";
+/// The material float by which the renderer draws a surface as the yard's ground: sand with
+/// patches, gravel, tyre tracks and oil stains over the material's colour (set it to 1).
+inline constexpr const char* kGroundProperty = "_Ground";
 
 enum class FogMode : int { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
 

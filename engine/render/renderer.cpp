@@ -482,7 +482,8 @@ int Renderer::frameHeight() const {
 // ---------------------------------------------------------------------------------------
 namespace {
 
-void Fill(Instance& inst, const Mat4& m, const Color& c, const Color& e, bool receive, int rimEighths = 0) {
+void Fill(Instance& inst, const Mat4& m, const Color& c, const Color& e, bool receive, int rimEighths = 0,
+          bool ground = false) {
   std::copy(&m[0][0], &m[0][0] + 16, inst.m);
   inst.color[0] = c.r;
   inst.color[1] = c.g;
@@ -491,7 +492,7 @@ void Fill(Instance& inst, const Mat4& m, const Color& c, const Color& e, bool re
   inst.emission[0] = e.r;
   inst.emission[1] = e.g;
   inst.emission[2] = e.b;
-  inst.emission[3] = (receive ? 1.f : 0.f) + 2.f * static_cast<float>(std::clamp(rimEighths, 0, 8));
+  inst.emission[3] = (receive ? 1.f : 0.f) + 2.f * static_cast<float>(std::clamp(rimEighths, 0, 8)) + (ground ? 32.f : 0.f);
 }
 
 float SmoothEdge(float from, float to, float x) {
@@ -552,9 +553,9 @@ void Renderer::DrawFrame(Engine& engine) {
   Vec3 camUp = cam ? cam->transform().up() : Vec3s::up;
   std::vector<std::pair<float, std::pair<size_t, Instance>>> transparentSorted;
   auto addInstance = [&](MeshKind kind, const Mat4& m, const Color& c, const Color& e, bool transparent, bool cast,
-                         bool receive, int rim) {
+                         bool receive, int rim, bool ground = false) {
     Instance inst;
-    Fill(inst, m, c, e, receive, rim);
+    Fill(inst, m, c, e, receive, rim, ground);
     size_t k = static_cast<size_t>(kind);
     if (transparent) {
       Vec3 p(m[3]);
@@ -593,13 +594,16 @@ void Renderer::DrawFrame(Engine& engine) {
       }
     }
     static const std::string kRimName = kRimProperty;
+    static const std::string kGroundName = kGroundProperty;
     const Material* lastMaterial = nullptr;
     float lastMaterialRim = 0;
+    bool lastMaterialGround = false;
     auto rimOf = [&](MeshRenderer& r, const Vec3& at) {
       const Material* m = r.sharedMaterial.get();
       if (m != lastMaterial) {
         lastMaterial = m;
         lastMaterialRim = m ? m->GetFloat(kRimName, 0.f) : 0.f;
+        lastMaterialGround = m && m->GetFloat(kGroundName, 0.f) > 0.5f;
       }
       float rim = lastMaterialRim;
       const int layer = rimLayers ? HighlightLayer(r.gameObject()) : 0;
@@ -638,7 +642,7 @@ void Renderer::DrawFrame(Engine& engine) {
           continue;
         }
       }
-      addInstance(r->mesh, world, c, e, transparent, r->castShadows, r->receiveShadows, rim);
+      addInstance(r->mesh, world, c, e, transparent, r->castShadows, r->receiveShadows, rim, lastMaterialGround);
     }
     // Left out: the renderers the exact test dropped and those the index never visited.
     stats_.culled = static_cast<int>(index.size() - kept);
@@ -981,6 +985,7 @@ void Renderer::DrawFrame(Engine& engine) {
     gl::Uniform1i(gl::GetUniformLocation(p, "uShadowOn"), shadows ? 1 : 0);
     gl::Uniform1f(gl::GetUniformLocation(p, "uShadowStrength"), light ? light->shadowStrength : 0.f);
     gl::Uniform2f(gl::GetUniformLocation(p, "uShadowTexel"), 1.f / kShadowSize, 1.f / kShadowSize);
+    gl::Uniform1f(gl::GetUniformLocation(p, "uShadowNormalOffset"), 2.f * (2 * shadowRadius / kShadowSize));
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, im.shadowTex);
     gl::Uniform1i(gl::GetUniformLocation(p, "uShadowMap"), 1);

@@ -26,17 +26,18 @@ StartCloud* StartCloud::Create(Transform* parent, const Vec3& localPos, float he
   GameObject* puffs = e.CreateObject("Cloud", &go->transform());
   puffs->transform().setLocalPosition({0, height, 0});
   puffs->transform().setLocalScale(Vec3(0.2f));
-  for (SpriteRenderer* s : WellDoneCloud::AddPuffs(*puffs, 1.15f)) c->rend.emplace_back(s);
+  // A small cloud of puffs over the stall, just big enough to hold its two lines.
+  for (SpriteRenderer* s : WellDoneCloud::AddPuffs(*puffs, 0.8f)) c->rend.emplace_back(s);
   auto line = [&](const char* name, float y) {
     GameObject* l = e.CreateObject(name, puffs ? &puffs->transform() : nullptr);
     l->transform().setLocalPosition({0, y, -0.05f});
     auto* t = l->AddComponent<TextMesh>();
-    t->characterSize = 0.42f;
+    t->characterSize = 0.34f;
     t->color = Color::Hex(0x2d6cdfff);
     return t;
   };
-  c->text_1 = line("Text_1", 0.3f);
-  c->text_2 = line("Text_2", -0.25f);
+  c->text_1 = line("Text_1", 0.24f);
+  c->text_2 = line("Text_2", -0.2f);
   c->cloud = puffs;
   go->SetActive(true);
   return c;

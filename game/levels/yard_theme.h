@@ -6,6 +6,8 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/event.h"
@@ -53,6 +55,10 @@ class YardThemes : public EngineSystem {
   /// palette when the default is missing too.
   const YardPalette& Palette(const std::string& name) const;
   const std::string& defaultTheme() const { return default_; }
+
+  /// The worn path over the yard's ground: which spots (x, z) it joins, as pairs of indices, so
+  /// that every spot is reached from the first (the merchant) by the shortest total of ground.
+  static std::vector<std::pair<int, int>> WornPathLinks(const std::vector<Vec2>& spots);
 
   /// The theme a scene names (its first LevelTheme), or empty when it names none.
   static std::string ThemeOf(Scene& scene);

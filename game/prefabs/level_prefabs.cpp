@@ -9,6 +9,7 @@
 #include "engine/content/content_scenes.h"
 #include "engine/core/log.h"
 #include "engine/gfx/light.h"
+#include "engine/gfx/render_settings.h"
 #include "engine/gfx/particle_system.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
@@ -115,12 +116,15 @@ GameObject* CameraShot(Engine& e, Transform* parent, const json& p) {
 GameObject* Ground(Engine& e, Transform* parent, const json& p) {
   ParamBounds bounds(p);
   const Vec3 size = bounds.Within("size", Vec3(80, 1, 80), 0.01f, kMaxYardSize);
-  const int n = bounds.Within<int>("patches", 24, 0, kMaxPatches);
+  // The ground's shader draws its own damp patches; boxes of a darker sand are for a scene that asks.
+  const int n = bounds.Within<int>("patches", 0, 0, kMaxPatches);
   if (!bounds.ok()) return nullptr;
   GameObject* g = e.CreateObject("Ground", parent);
   g->setLayer(GameLayers::kGround);
-  GameObject* slab = Part(e, &g->transform(), "Slab", MeshKind::Box, {0, -size.y / 2, 0}, size,
-                          SharedMaterial(e, "ground", ParamColor(p, "color", Color::Hex(0xb9a88aff))), false);
+  // The ground and its patches are drawn with the sand's pattern (gravel, tracks, stains).
+  const MaterialPtr groundMat = SharedMaterial(e, "ground", ParamColor(p, "color", Color::Hex(0xb9a88aff)));
+  groundMat->SetFloat(kGroundProperty, 1);
+  GameObject* slab = Part(e, &g->transform(), "Slab", MeshKind::Box, {0, -size.y / 2, 0}, size, groundMat, false);
   slab->setLayer(GameLayers::kGround);
   slab->AddComponent<BoxCollider>();
   // A fence of corrugated sheets between posts around the yard keeps everyone in; each side's
@@ -139,9 +143,10 @@ GameObject* Ground(Engine& e, Transform* parent, const json& p) {
     sheets->transform().setLocalPosition({at.x, 0, at.z});
     sheets->transform().setLocalEulerAngles({0, alongX ? 0.f : 90.f, 0});
   }
-  // A few darker patches so walking shows movement.
+  // Darker patches where a scene asks for them.
   Rng patches(Param<uint64_t>(p, "seed", 7));
   const MaterialPtr patchMat = SharedMaterial(e, "ground patch", ParamColor(p, "patchColor", Color::Hex(0xa8967aff)));
+  patchMat->SetFloat(kGroundProperty, 1);
   for (int i = 0; i < n; ++i) {
     Vec3 at(patches.Range(-size.x * 0.45f, size.x * 0.45f), 0.01f, patches.Range(-size.z * 0.45f, size.z * 0.45f));
     float s = patches.Range(2.f, 6.f);

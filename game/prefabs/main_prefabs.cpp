@@ -1,5 +1,7 @@
 #include "game/prefabs/main_prefabs.h"
 
+#include <cmath>
+
 #include "engine/anim/animator.h"
 #include "engine/core/check.h"
 #include "engine/camera/camera.h"
@@ -28,6 +30,7 @@
 #include "game/economy/money_collect_text.h"
 #include "game/services/ads.h"
 #include "game/ui/ui.h"
+#include "game/storage/frag.h"
 #include "game/storage/trunk.h"
 #include "game/prefabs/tutorial_prefabs.h"
 #include "game/tutorial/arrow_indicator.h"
@@ -78,12 +81,25 @@ GameObject* Trunk(Engine& e, Transform* player) {
   pick->setIsTrigger(true);
   pick->setSize({3.f, 2.f, 3.2f});
   pick->setCenter({0, 0.8f, 0.6f});
-  // The cart the frags pile into.
+  // The cart the frags pile into: a slatted crate on a bed, its corner posts and top rails in a
+  // dark wood that outlines it, so the load reads as pieces in a crate at any window size.
   const MaterialPtr cart = SharedMaterial(e, "trunk", Color::Hex(0x8c5a3cff));
+  const MaterialPtr slat = SharedMaterial(e, "trunk slat", Color::Hex(0xb98250ff));
+  const MaterialPtr frame = SharedMaterial(e, "trunk frame", Color::Hex(0x4a2e1cff));
   Part(e, &t->transform(), "Bed", MeshKind::Box, {0, 0.45f, 0}, {1.0f, 0.12f, 1.1f}, cart);
-  Part(e, &t->transform(), "SideL", MeshKind::Box, {-0.5f, 0.65f, 0}, {0.06f, 0.4f, 1.1f}, cart);
-  Part(e, &t->transform(), "SideR", MeshKind::Box, {0.5f, 0.65f, 0}, {0.06f, 0.4f, 1.1f}, cart);
-  Part(e, &t->transform(), "Back", MeshKind::Box, {0, 0.65f, -0.55f}, {1.0f, 0.4f, 0.06f}, cart);
+  for (float y : {0.62f, 0.88f}) {
+    Part(e, &t->transform(), "SlatL", MeshKind::Box, {-0.5f, y, 0}, {0.05f, 0.16f, 1.1f}, slat);
+    Part(e, &t->transform(), "SlatR", MeshKind::Box, {0.5f, y, 0}, {0.05f, 0.16f, 1.1f}, slat);
+    Part(e, &t->transform(), "SlatBack", MeshKind::Box, {0, y, -0.55f}, {1.0f, 0.16f, 0.05f}, slat);
+    Part(e, &t->transform(), "SlatFront", MeshKind::Box, {0, y, 0.55f}, {1.0f, 0.16f, 0.05f}, slat);
+  }
+  for (float x : {-0.5f, 0.5f})
+    for (float z : {-0.55f, 0.55f})
+      Part(e, &t->transform(), "Post", MeshKind::Box, {x, 0.72f, z}, {0.09f, 0.6f, 0.09f}, frame);
+  Part(e, &t->transform(), "RailL", MeshKind::Box, {-0.5f, 0.99f, 0}, {0.08f, 0.05f, 1.18f}, frame);
+  Part(e, &t->transform(), "RailR", MeshKind::Box, {0.5f, 0.99f, 0}, {0.08f, 0.05f, 1.18f}, frame);
+  Part(e, &t->transform(), "RailBack", MeshKind::Box, {0, 0.99f, -0.55f}, {1.08f, 0.05f, 0.08f}, frame);
+  Part(e, &t->transform(), "RailFront", MeshKind::Box, {0, 0.99f, 0.55f}, {1.08f, 0.05f, 0.08f}, frame);
   const MaterialPtr tyre = SharedMaterial(e, "tyre", Color::Hex(0x2a2a2aff));
   for (float x : {-0.55f, 0.55f}) {
     GameObject* w = Part(e, &t->transform(), "Wheel", MeshKind::Cylinder, {x, 0.22f, 0}, {0.44f, 0.06f, 0.44f}, tyre);
@@ -95,6 +111,14 @@ GameObject* Trunk(Engine& e, Transform* player) {
   trunk->container = container;
   trunk->fragHeight = 0.05f;
   trunk->upgrader = GameAssets::Get().trunkUpgrade.get();
+  // Each piece lands turned and tipped a little from the one below, so the load shows as a pile
+  // of separate frags rather than one smooth column. The turn follows the count: no random draw.
+  trunk->ItemAdded.SubscribeForever([n = 0](Frag* frag) mutable {
+    if (!frag) return;
+    ++n;
+    const float tip = n % 2 ? 9.f : -9.f;
+    frag->transform().setEulerAngles({tip, std::fmod(static_cast<float>(n) * 137.5f, 360.f), (n % 3 - 1) * 8.f});
+  });
   GameObject* full = e.CreateObject("FullPopUp", &t->transform());
   full->transform().setLocalPosition({0, 2.2f, 0});
   auto* label = full->AddComponent<TextMesh>();
@@ -226,9 +250,16 @@ GameObject* Sign(Engine& e, Transform* parent, const char* name, const char* tex
 GameObject* GameRoot(Engine& e, Transform* parent, const json& p) {
   GameObject* root = e.CreateObject("Game", parent);
   GameObject* rig = CameraRig(e, &root->transform(), p.value("camera", json::object()));
-  (void)rig;
   GameObject* hud = Hud(e, &root->transform(), p);
   GameObject* player = PlayerPrefab(e, &root->transform(), p.value("player", json::object()));
+  // The upgrade zone's closer view keeps the shopper in the middle, with room above for the
+  // confetti of an upgrade.
+  if (CameraController* controller = rig->GetComponentInChildren<CameraController>())
+    if (VirtualCamera* zone = controller->upgradeZoneCamera.Get()) {
+      zone->binding = VirtualCamera::Binding::WorldSpace;
+      zone->SetFollow(&player->transform());
+      zone->SetLookAt(&player->transform());
+    }
 
   // The "+N" that rises from a taken coin and flies to the money counter.
   GameObject* collect = e.CreateObject("MoneyCollectText", &root->transform());

@@ -31,19 +31,22 @@ TEST_F(FramingTest, LensFollowsTheWindowsShape) {
   struct Case {
     float aspect;
     float wideKeep;
+    float wideLift;
     const char* what;
   };
   const Case cases[] = {
-      {kPortrait, 0.35f, "the authored shape"},
-      {1080.f / 2340.f, 0.35f, "a taller phone"},
-      {1280.f / 720.f, 0.35f, "a landscape window"},
-      {1280.f / 720.f, 0.f, "landscape keeping the height"},
-      {1280.f / 720.f, 1.f, "landscape keeping the width"},
-      {1.f, 0.35f, "a square window"},
+      {kPortrait, 0.35f, 0.2f, "the authored shape"},
+      {1080.f / 2340.f, 0.35f, 0.2f, "a taller phone"},
+      {1280.f / 720.f, 0.35f, 0.f, "a landscape window keeping some width"},
+      {1280.f / 720.f, 0.f, 0.f, "landscape keeping the height"},
+      {1280.f / 720.f, 0.f, 0.2f, "landscape keeping the height and stepping back"},
+      {1280.f / 720.f, 1.f, 0.f, "landscape keeping the width"},
+      {1.f, 0.35f, 0.f, "a square window"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Framing().wideKeep = c.wideKeep;
+    Framing().wideLift = c.wideLift;
     const float v = Framing().FieldOfView(authored, c.aspect);
     const float h = Horizontal(v, c.aspect);
     if (c.aspect == kPortrait) {
@@ -51,8 +54,12 @@ TEST_F(FramingTest, LensFollowsTheWindowsShape) {
     } else if (c.aspect < kPortrait) {
       EXPECT_NEAR(h, authoredWidth, 0.01f) << "the authored width stays in view";
       EXPECT_GT(v, authored);
-    } else if (c.wideKeep == 0) {
+    } else if (c.wideKeep == 0 && c.wideLift == 0) {
       EXPECT_NEAR(v, authored, 0.01f);
+    } else if (c.wideKeep == 0) {
+      // The authored height and a little more: the camera seems a step further back.
+      const float tanRatio = std::tan(v * 0.5f * kDeg2Rad) / std::tan(authored * 0.5f * kDeg2Rad);
+      EXPECT_NEAR(tanRatio, 1 + c.wideLift * (1 - kPortrait / c.aspect), 1e-4f);
     } else if (c.wideKeep == 1) {
       EXPECT_NEAR(h, authoredWidth, 0.01f);
     } else {
@@ -62,6 +69,16 @@ TEST_F(FramingTest, LensFollowsTheWindowsShape) {
       EXPECT_LT(h, Horizontal(authored, c.aspect));
     }
   }
+}
+
+TEST_F(FramingTest, LandscapeByDefaultShowsMoreOfTheSceneNotLess) {
+  // A lens narrowed for landscape shows the player and the stall and hardly anything around them.
+  Framing().referenceAspect = kPortrait;
+  const float authored = 50;
+  const float v = Framing().FieldOfView(authored, 1280.f / 720.f);
+  EXPECT_GE(v, authored) << "at least the authored height stays in view";
+  EXPECT_LT(v, 70.f) << "but the lens is not opened into a fish-eye";
+  EXPECT_GT(Horizontal(v, 1280.f / 720.f), 2.5f * Horizontal(authored, kPortrait)) << "the extra width shows";
 }
 
 TEST_F(FramingTest, OffByDefaultAndSafeForDegenerateShapes) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/camera/camera.h"
@@ -168,8 +169,70 @@ TEST_F(LookTest, RimMarksWhatCanBeTaken) {
   }
 }
 
+// A low sun over a surface that casts and receives: lit evenly, not in a fine dither of its own
+// shadow (the map's texels are coarser than the pixels there).
+TEST_F(LookTest, ALowSunLightsASurfaceEvenlyWithoutShadowAcne) {
+  sun->shadows = true;
+  sun->shadowStrength = 1;
+  Settings().contactShadowStrength = 0;
+  for (float pitch : {15.f, 35.f}) {
+    SCOPED_TRACE(pitch);
+    sun->transform().setEulerAngles({pitch, 20, 0});
+    MeshRenderer* yard = Box("Yard", {0, 0.1f, 0}, {12, 0.2f, 12}, 0, {0.6f, 0.6f, 0.6f, 1});
+    Draw();
+    int lo = 1000, hi = 0;
+    for (float x = -3; x <= 3; x += 0.25f)
+      for (float z = -3; z <= 3; z += 0.25f) {
+        const int b = Brightness({x, 0.2f, z});
+        lo = std::min(lo, b);
+        hi = std::max(hi, b);
+      }
+    EXPECT_LE(hi - lo, 6) << "the lit top shadows itself in spots";
+    engine->DestroyImmediate(&yard->gameObject());
+  }
+}
+
+// The yard's ground (a material with kGroundProperty) carries its pattern over its colour; the
+// same colour without it stays plain, and the pattern keeps the colour's overall tone.
+TEST_F(LookTest, TheGroundIsPatternedInItsOwnColours) {
+  Settings().contactShadowStrength = 0;
+  const Color sand{0.7f, 0.62f, 0.48f, 1};
+  MeshRenderer* ground = Box("Sand", {-2, 0.05f, 1}, {3.8f, 0.1f, 6}, 0, sand);
+  ground->sharedMaterial = Material::Create("ground", sand);
+  ground->sharedMaterial->SetFloat(kGroundProperty, 1);
+  Box("Plain", {2, 0.05f, 1}, {3.8f, 0.1f, 6}, 0, sand);
+  Draw();
+  struct Spread {
+    int lo = 1000, hi = 0;
+    long sum = 0;
+    int n = 0;
+  };
+  auto spread = [&](float x0) {
+    Spread s;
+    for (float x = x0 - 1.6f; x <= x0 + 1.6f; x += 0.07f)
+      for (float z = -1.5f; z <= 3.5f; z += 0.09f) {
+        const int b = Brightness({x, 0.1f, z});
+        s.lo = std::min(s.lo, b);
+        s.hi = std::max(s.hi, b);
+        s.sum += b;
+        ++s.n;
+      }
+    return s;
+  };
+  const Spread patterned = spread(-2), plain = spread(2);
+  EXPECT_LE(plain.hi - plain.lo, 4) << "a plain surface took the ground's pattern";
+  EXPECT_GE(patterned.hi - patterned.lo, 40) << "the ground is flat sand with nothing in it";
+  const double mean = static_cast<double>(patterned.sum) / patterned.n;
+  const double plainMean = static_cast<double>(plain.sum) / plain.n;
+  EXPECT_NEAR(mean, plainMean, plainMean * 0.12) << "the pattern changes the ground's tone";
+}
+
 TEST_F(LookTest, TenThousandFragsWithTheWholeLookStayUnderFiftyDrawCalls) {
   sun->shadows = true;
+  // The yard's patterned ground under them costs no draw of its own.
+  MeshRenderer* ground = Box("Sand", {0, -0.05f, 0}, {40, 0.1f, 40}, 0, {0.7f, 0.62f, 0.48f, 1});
+  ground->sharedMaterial = Material::Create("ground");
+  ground->sharedMaterial->SetFloat(kGroundProperty, 1);
   Settings().highlights = {{1u << 6, 0u, 0.f}, {1u << 8, 1u << 11, 2.5f}};
   Box("Tool head", {0, 0.3f, 0}, Vec3(0.2f), 11);
   for (int i = 0; i < 10000; ++i)

@@ -133,6 +133,28 @@ TEST_F(YardThemesTest, ApplyingAThemeSetsTheWorldsLookAndColoursTheGroundOnce) {
   EXPECT_EQ(said, 1);
 }
 
+// The worn path joins every spot to the merchant (the first) by the shortest total of ground: a
+// wreck beyond another is reached through it, not by a second path alongside.
+TEST_F(YardThemesTest, WornPathJoinsEveryWreckToTheMerchantTheShortestWay) {
+  using Links = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* what;
+    std::vector<Vec2> spots;
+    Links links;
+  };
+  const Case cases[] = {
+      {"no wreck", {{0, 0}}, {}},
+      {"nothing at all", {}, {}},
+      {"one wreck", {{0, 0}, {5, 5}}, {{0, 1}}},
+      {"a row goes wreck to wreck", {{0, 0}, {20, 0}, {10, 0}}, {{0, 2}, {2, 1}}},
+      {"two sides of the merchant", {{0, 0}, {-8, 0}, {9, 0}, {9, 4}}, {{0, 1}, {0, 2}, {2, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(YardThemes::WornPathLinks(c.spots), c.links);
+  }
+}
+
 // The shipped levels each name their district's theme, and every theme they name exists, so no
 // yard silently takes the default look. Levels past 9 replay these scenes, and with them the look.
 TEST_F(YardThemesTest, ShippedLevelsNameTheirDistrictsTheme) {
@@ -171,6 +193,17 @@ TEST_F(YardThemesTest, ALoadedLevelTakesItsThemesPalette) {
   const YardPalette& p = Themes().Palette("industrial");
   EXPECT_TRUE(SameColor(E().Get<RenderSettings>().fogColor, p.fog));
   EXPECT_TRUE(SameColor(Camera::main()->backgroundColor, p.sky));
+  // Its ground has a trodden path from the merchant to the wrecks, drawn with the ground's pattern.
+  GameObject* path = E().Find("Ground/WornPath");
+  ASSERT_NE(path, nullptr);
+  std::vector<MeshRenderer*> pieces = path->GetComponentsInChildren<MeshRenderer>(true);
+  ASSERT_FALSE(pieces.empty());
+  for (MeshRenderer* r : pieces) {
+    EXPECT_FALSE(r->castShadows);
+    ASSERT_TRUE(r->sharedMaterial);
+    EXPECT_EQ(r->sharedMaterial->GetFloat(kGroundProperty, 0), 1.f);
+    EXPECT_LT(r->transform().position().y, 0.02f) << "flat on the ground, under the loose frags";
+  }
 }
 
 }  // namespace

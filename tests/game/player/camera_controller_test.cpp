@@ -26,21 +26,22 @@ TEST_F(CameraControllerTest, IsTheSingleInstanceAndTakesTheBrain) {
   EXPECT_EQ(rig->controller->cinemachineBrain.Get(), rig->brain);
 }
 
-// The follow shot is authored for the portrait phone: in a landscape window the lens narrows
-// so the yard keeps its size, while the shot's offset and field of view stay as authored.
-TEST_F(CameraControllerTest, LandscapeWindowsNarrowTheLensNotTheShot) {
+// The follow shot is authored for the portrait phone: a landscape window keeps its height in
+// view and opens the lens a little, so the extra width shows more of the yard, while the
+// shot's offset and field of view stay as authored.
+TEST_F(CameraControllerTest, LandscapeWindowsWidenTheLensNotTheShot) {
   rig->main->fieldOfView = 50;
   rig->controller->SetTarget(&target->transform());
   Camera* cam = rig->brain->GetComponent<Camera>();
   struct Case {
     int width, height;
-    bool narrower;
+    bool wider;
   };
   for (const Case c : {Case{540, 960, false}, Case{1280, 720, true}}) {
     SCOPED_TRACE(c.width);
     E().Get<Input>().SetScreenSize(c.width, c.height);
     Frames(2);
-    if (c.narrower) EXPECT_LT(cam->fieldOfView, 45.f);
+    if (c.wider) EXPECT_GT(cam->fieldOfView, 50.f);
     else EXPECT_FLOAT_EQ(cam->fieldOfView, 50.f);
     EXPECT_FLOAT_EQ(rig->main->fieldOfView, 50.f);
     EXPECT_NEAR(Distance(CameraPos(), Vec3(5, 20, -17)), 0, 1e-3f) << "the follow offset stays";
