@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/camera/camera_rig.h"
+#include "engine/camera/framing.h"
 #include "engine/core/log.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/input/input.h"
@@ -76,21 +77,57 @@ void HouseManager::Start() {
   for (Ref<RoomManager>& r : Rooms)
     if (RoomManager* room = r.Get()) Room_unlckIndx.emplace_back(r, room->unlckIndex);
   UpdateScrProg(0);
-  // The overview looks at the middle of the house.
-  if (CameraController* cam = CameraController::Instance())
-    if (VirtualCamera* view = cam->houseIdleCamera.Get()) {
-      Transform* target = overviewTarget ? &overviewTarget->transform() : &transform();
-      view->SetFollow(target);
-      view->SetLookAt(target);
-      // Far enough back for the whole row of rooms across the screen's width, seen from above
-      // and in front so the rooms show under their open roofs.
-      const ScreenInfo& screen = engine().Get<Input>().screen();
-      const float aspect = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 0.5625f;
-      const float halfV = glm::radians(view->fieldOfView * 0.5f);
-      const float halfH = std::atan(std::tan(halfV) * std::max(aspect, 0.3f));
-      const float distance = std::clamp(overviewWidth * 0.5f / std::tan(halfH), 20.f, 120.f);
-      view->followOffset = glm::normalize(Vec3(0, 1.1f, -1.f)) * distance;
-    }
+  FrameOverview();
+}
+
+// The overview stands above and in front of the house, far enough back that the box of every
+// room (overviewWidth x overviewDepth round its target, overviewHeight high) shows whole inside
+// the middle of the screen, clear of the bar at the top and the buttons at the bottom. The
+// lens is taken as the rig will set it for this screen (CameraFraming), so a wide window that
+// shows less than the authored width still takes in every room.
+void HouseManager::FrameOverview() {
+  CameraController* cam = CameraController::Instance();
+  VirtualCamera* view = cam ? cam->houseIdleCamera.Get() : nullptr;
+  if (!view) return;
+  Transform* target = overviewTarget ? &overviewTarget->transform() : &transform();
+  view->SetFollow(target);
+  view->SetLookAt(target);
+  const ScreenInfo& screen = engine().Get<Input>().screen();
+  framedFor_ = Vec2(static_cast<float>(screen.width), static_cast<float>(screen.height));
+  const float aspect = screen.width > 0 && screen.height > 0 ? framedFor_.x / framedFor_.y : 0.5625f;
+  float fov = view->fieldOfView;
+  if (const CameraFraming* framing = engine().Find<CameraFraming>()) fov = framing->FieldOfView(fov, aspect);
+  view->followOffset = OverviewOffset(fov, aspect, overviewWidth, overviewDepth, overviewHeight);
+}
+
+Vec3 HouseManager::OverviewOffset(float fieldOfView, float aspect, float width, float depth, float height) {
+  // From the front and above, so the rooms show under their open roofs.
+  const Vec3 back = glm::normalize(Vec3(0, 1.1f, -1.f));
+  const Vec3 forward = -back;
+  const Vec3 right = glm::normalize(glm::cross(Vec3(0, 1, 0), forward));
+  const Vec3 up = glm::cross(forward, right);
+  // The share of the screen the rooms may take: most of the width, the middle of the height.
+  const float tanV = std::tan(glm::radians(std::clamp(fieldOfView, 5.f, 150.f) * 0.5f)) * 0.72f;
+  const float tanH = std::tan(glm::radians(std::clamp(fieldOfView, 5.f, 150.f) * 0.5f)) * std::max(aspect, 0.2f) * 0.94f;
+  // A corner p (relative to the target) seen from target + back * d lies at depth dot(p, forward)
+  // + d, across dot(p, right) and up dot(p, up): it is in view once d is at least the larger of
+  // its two needs.
+  float distance = 0;
+  for (float x : {-0.5f, 0.5f})
+    for (float z : {-0.5f, 0.5f})
+      for (float y : {0.f, 1.f}) {
+        const Vec3 p(x * width, y * height, z * depth);
+        const float along = glm::dot(p, forward);
+        distance = std::max({distance, std::abs(glm::dot(p, right)) / tanH - along,
+                             std::abs(glm::dot(p, up)) / tanV - along});
+      }
+  return back * std::clamp(distance, 20.f, 160.f);
+}
+
+void HouseManager::Update() {
+  // A phone turned on its side frames the house again.
+  const ScreenInfo& screen = engine().Get<Input>().screen();
+  if (static_cast<float>(screen.width) != framedFor_.x || static_cast<float>(screen.height) != framedFor_.y) FrameOverview();
 }
 
 void HouseManager::OnDestroy() {

@@ -25,6 +25,7 @@
 #include "engine/core/random.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/particle_system.h"
+#include "engine/gfx/render_settings.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
@@ -158,7 +159,9 @@ FragsBox* HouseFloorBox(Engine& e, Transform* room, const Vec3& at, int index, R
   go->setLayer(GameLayers::kZone);
   GameObject* m = e.CreateObject("Model", &go->transform());
   Transform* t = &m->transform();
-  Part(e, t, "Crate", MeshKind::Box, {0, 0.45f, 0}, {1.6f, 0.9f, 1.6f}, SharedMaterial(e, "crate", Color::Hex(0x9c6b3fff)));
+  const MaterialPtr crate = SharedMaterial(e, "crate", Color::Hex(0x9c6b3fff));
+  crate->SetFloat(kRimProperty, 1.f);  // outlined as something to take tiles from
+  Part(e, t, "Crate", MeshKind::Box, {0, 0.45f, 0}, {1.6f, 0.9f, 1.6f}, crate);
   Part(e, t, "Band", MeshKind::Box, {0, 0.45f, 0}, {1.64f, 0.14f, 1.64f}, SharedMaterial(e, "crate band", Color::Hex(0xb88352ff)));
   auto* model = m->AddComponent<FragBoxModel>();
   model->frgaRend_0 = Part(e, t, "Tiles_0", MeshKind::Box, {-0.35f, 1.05f, 0}, {0.6f, 0.3f, 0.6f},
@@ -193,10 +196,13 @@ GameObject* HouseDecorSetup(Engine& e, Transform* parent, const Color& wrap) {
   GameObject* setup = e.CreateObject("DecorSetup", parent);
   GameObject* boxGo = e.CreateObject("DecorBox", &setup->transform());
   boxGo->setTag(FragTags::kCollect);
-  GameObject* wrapped = Part(e, &boxGo->transform(), "Wrapped", MeshKind::Box, {0, 0.45f, 0}, {0.9f, 0.9f, 0.9f},
-                             SharedMaterial(e, "decor wrap", wrap));
-  Part(e, &wrapped->transform(), "Ribbon", MeshKind::Box, Vec3(0), {1.04f, 0.16f, 1.04f},
-       SharedMaterial(e, "decor ribbon", Color::Hex(0xe5484dff)));
+  // The wrapped box is outlined as something to take, as the yard's boxes are.
+  const MaterialPtr paper = SharedMaterial(e, "decor wrap", wrap);
+  const MaterialPtr ribbon = SharedMaterial(e, "decor ribbon", Color::Hex(0xe5484dff));
+  paper->SetFloat(kRimProperty, 1.f);
+  ribbon->SetFloat(kRimProperty, 1.f);
+  GameObject* wrapped = Part(e, &boxGo->transform(), "Wrapped", MeshKind::Box, {0, 0.45f, 0}, {0.9f, 0.9f, 0.9f}, paper);
+  Part(e, &wrapped->transform(), "Ribbon", MeshKind::Box, Vec3(0), {1.04f, 0.16f, 1.04f}, ribbon);
   GameObject* open = Part(e, &boxGo->transform(), "Open", MeshKind::Box, {0, 0.2f, 0}, {0.9f, 0.4f, 0.9f},
                           SharedMaterial(e, "decor open", Color::Hex(0xc9a26bff)));
   open->SetActive(false);
@@ -500,10 +506,13 @@ GameObject* HouseRoot(Engine& e, Transform* parent, const json& p) {
       mgr->Rooms.emplace_back(room);
     }
   }
+  // The overview takes in the row of rooms with the padlocks and signs over their doors.
   GameObject* target = e.CreateObject("Overview", house);
-  target->transform().setLocalPosition({0, 0, -2});
+  target->transform().setLocalPosition({0, 0, -0.5f});
   mgr->overviewTarget = target;
-  mgr->overviewWidth = width + 4;
+  mgr->overviewWidth = width + 1;
+  mgr->overviewDepth = 2 * half.y + 2;
+  mgr->overviewHeight = 5;
   return root;
 }
 
