@@ -42,6 +42,9 @@ class HouseManager : public Component {
   float overviewWidth = 40;
   float overviewDepth = 12;
   float overviewHeight = 4.5f;
+  /// How much of the top of the screen (canvas units) the rooms keep clear of: the HUD's
+  /// counters and bar, the house's title and bar.
+  float overviewTopClear = 450;
 
   // Runtime ----------------------------------------------------------------------------------
   /// Each room with its unlock index, filled at start.
@@ -63,9 +66,16 @@ class HouseManager : public Component {
 
   /// Points the overview at the house from far enough back for this screen and lens.
   void FrameOverview();
-  /// Where the overview stands from its target for a lens of `fieldOfView` (vertical degrees,
-  /// as the camera will use it) on a screen of `aspect`, so the box shows whole.
-  static Vec3 OverviewOffset(float fieldOfView, float aspect, float width, float depth, float height);
+  /// Where the overview stands from the point it looks at, and where that point is from the
+  /// middle of the house's box.
+  struct Overview {
+    Vec3 offset;
+    Vec3 aim;
+  };
+  /// The overview for a lens of `fieldOfView` (vertical degrees, as the camera will use it) on
+  /// a screen of `aspect`, so that the box shows whole within [bottom, top] of the height.
+  static Overview OverviewFor(float fieldOfView, float aspect, float width, float depth, float height, float bottom,
+                              float top);
 
   void Awake() override;
   void Start() override;
@@ -74,6 +84,7 @@ class HouseManager : public Component {
 
  private:
   Vec2 framedFor_{0, 0};
+  Ref<GameObject> aim_;
 };
 
 class RoomManager : public Component {

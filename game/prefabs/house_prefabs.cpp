@@ -326,7 +326,7 @@ RoomManager* HouseRoom(Engine& e, Transform* house, Transform* canvas, Transform
   shackle->transform().setLocalEulerAngles({90, 0, 0});
   Part(e, &lock->transform(), "Keyhole", MeshKind::Cylinder, {0, -0.05f, -0.16f}, {0.18f, 0.02f, 0.18f},
        SharedMaterial(e, "keyhole", Color::Hex(0x2a2a2aff)))->transform().setLocalEulerAngles({90, 0, 0});
-  HouseSign(e, &locked->transform(), "house.room.locked", {0, 4.2f, -half.y - 0.5f}, 1.0f, Color::Hex(0xffc53dff));
+  HouseSign(e, &locked->transform(), "house.room.locked", {0, 4.4f, -half.y - 0.5f}, 1.5f, Color::Hex(0xffc53dff));
   mgr->lockedLook = locked;
 
   // The restored look: a lamp's glow under the rafters and the sign.
@@ -337,7 +337,7 @@ RoomManager* HouseRoom(Engine& e, Transform* house, Transform* canvas, Transform
       ->SetPropertyColor("_EmissionColor", Color::Hex(0xffe08aff));
   Part(e, &restored->transform(), "WarmFloor", MeshKind::Box, {0, 0.015f, 0}, {2 * half.x - 0.2f, 0.01f, 2 * half.y - 0.2f},
        SharedMaterial(e, "room warm", Color(1.f, 0.9f, 0.6f, 0.18f), true), false);
-  HouseSign(e, &restored->transform(), "house.room.restored", {0, 4.2f, -half.y - 0.5f}, 1.0f, Color::Hex(0x3ccf6eff));
+  HouseSign(e, &restored->transform(), "house.room.restored", {0, 4.4f, -half.y - 0.5f}, 1.5f, Color::Hex(0x3ccf6eff));
   mgr->restoredLook = restored;
 
   // The junk, the trash can it goes to, the crate and the slots of the new floor.
@@ -466,6 +466,43 @@ GameObject* HouseRoot(Engine& e, Transform* parent, const json& p) {
   HouseSolid(e, house, "Hedge", {-(width / 4 + 3), 0.6f, -half.y - 14}, {width / 2 + 4, 1.2f, 1.f}, hedge);
   HouseSolid(e, house, "Hedge", {(width / 4 + 3), 0.6f, -half.y - 14}, {width / 2 + 4, 1.2f, 1.f}, hedge);
 
+  // The garden's trees and flower beds, off the path and the hedges' line, so the overview
+  // shows a garden rather than a bare lawn round the house.
+  {
+    const MaterialPtr bark = SharedMaterial(e, "house tree bark", Color::Hex(0x8a5a3cff));
+    const MaterialPtr leaves[2] = {SharedMaterial(e, "house tree", Color::Hex(0x4f9a45ff)),
+                                   SharedMaterial(e, "house tree", Color::Hex(0x66b552ff))};
+    const MaterialPtr bed = SharedMaterial(e, "house bed", Color::Hex(0x6b4a33ff));
+    const MaterialPtr blooms[3] = {SharedMaterial(e, "house bloom", Color::Hex(0xf25c8aff)),
+                                   SharedMaterial(e, "house bloom", Color::Hex(0xffd54aff)),
+                                   SharedMaterial(e, "house bloom", Color::Hex(0xffffffff))};
+    GameObject* garden = e.CreateObject("GardenDressing", house);
+    Transform* g = &garden->transform();
+    const float w2 = width / 2;
+    const Vec3 trees[] = {{-w2 - 3.f, 0, half.y + 1.5f}, {w2 + 3.f, 0, half.y + 1.f}, {-w2 - 3.5f, 0, -half.y - 6.f},
+                          {w2 + 3.2f, 0, -half.y - 7.f}, {-w2 * 0.5f, 0, half.y + 2.4f}, {w2 * 0.55f, 0, half.y + 2.2f},
+                          {-9.f, 0, -half.y - 10.f}, {9.5f, 0, -half.y - 9.5f}};
+    int k = 0;
+    for (const Vec3& at : trees) {
+      const float s = 0.9f + 0.15f * static_cast<float>(k % 3);
+      Part(e, g, "Trunk", MeshKind::Cylinder, at + Vec3(0, 1.1f * s, 0), {0.5f * s, 1.1f * s, 0.5f * s}, bark);
+      Part(e, g, "Crown", MeshKind::Sphere, at + Vec3(0, 3.f * s, 0), Vec3(3.f * s, 2.7f * s, 3.f * s), leaves[k % 2]);
+      ++k;
+    }
+    // Flower beds along the path in front of the rooms.
+    for (int i = 0; i < count; ++i) {
+      const float x = (static_cast<float>(i) - static_cast<float>(count - 1) / 2.f) * (2 * half.x + kHouseWallThick);
+      for (float side : {-1.f, 1.f}) {
+        const Vec3 at(x + side * (half.x * 0.55f), 0, -half.y - 5.f);
+        if (std::abs(at.x) < 3.2f) continue;  // the walk to the way out
+        Part(e, g, "Bed", MeshKind::Box, at + Vec3(0, 0.1f, 0), {2.6f, 0.2f, 1.f}, bed, false);
+        for (int f = 0; f < 4; ++f)
+          Part(e, g, "Bloom", MeshKind::Sphere, at + Vec3(-0.9f + 0.6f * static_cast<float>(f), 0.35f, 0.f), Vec3(0.42f),
+               blooms[(i + f) % 3], false);
+      }
+    }
+  }
+
   GameObject* entrance = e.CreateObject("HouseEntrance", house);
   entrance->setTag("HouseEntrance");
   entrance->transform().setLocalPosition({0, 0.03f, -half.y - 4.f});
@@ -480,22 +517,23 @@ GameObject* HouseRoot(Engine& e, Transform* parent, const json& p) {
   GameObject* mat = Part(e, &exit->transform(), "Mat", MeshKind::Box, {0, 0.03f, 0}, {3.f, 0.04f, 2.f},
                          SharedMaterial(e, "exit mat", Color::Hex(0x52e07aff), true), false);
   mat->GetComponent<MeshRenderer>()->SetPropertyColor("_EmissionColor", Color::Hex(0x2f9e4fff));
-  HouseSign(e, &exit->transform(), "house.exit", {0, 2.f, 0}, 0.9f, Color::White());
+  HouseSign(e, &exit->transform(), "house.exit", {0, 2.2f, 0}, 1.2f, Color::White());
 
   // The canvas of the house: the bar at the top and the rooms' buttons at the bottom.
   GameObject* canvasGo = e.CreateObject("HouseHud", house);
   canvasGo->AddComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
   canvasGo->AddComponent<Canvas>()->sortingOrder = 50;
   Transform* canvas = &canvasGo->transform();
-  GameObject* barBack = pk::At(canvas, "HouseBar", {0.5f, 0.8f}, {0, 0}, {640, 46});
-  pk::Paint(barBack, pk::kInset, 23);
+  // Under the HUD's bar, so a short landscape screen keeps the two apart.
+  GameObject* barBack = pk::At(canvas, "HouseBar", {0.5f, 1}, {0, -395}, {640, 40});
+  pk::Paint(barBack, pk::kInset, 20);
   GameObject* fill = pk::Node(&barBack->transform(), "Fill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
-  pk::Paint(fill, pk::kGreen, 23);
+  pk::Paint(fill, pk::kGreen, 20);
   auto* slider = barBack->AddComponent<Slider>();
   slider->fillRect = fill->GetComponent<RectTransform>();
   slider->interactable = false;
   mgr->progress_bar = slider;
-  pk::Label(canvas, "HouseTitle", "house.title", 44, pk::kGold, {0.5f, 0.8f}, {0, 56}, {600, 60});
+  pk::Label(canvas, "HouseTitle", "house.title", 44, pk::kGold, {0.5f, 1}, {0, -335}, {600, 60});
 
   HouseRoomLook look{half, nullptr, SharedMaterial(e, "house trim", Color::Hex(0xf4efe4ff))};
   if (rooms) {

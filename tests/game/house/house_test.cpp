@@ -14,6 +14,7 @@
 #include "engine/content/content_scenes.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/canvas.h"
 #include "game/core/layers.h"
 #include "game/core/run_stats.h"
 #include "game/core/save_book.h"
@@ -168,6 +169,10 @@ TEST_F(HouseTest, TheOverviewShowsEveryRoomWholeAtEveryWindowShape) {
     E().StepSeconds(3.f);
     Camera* cam = rig.brain->GetComponent<Camera>();
     ASSERT_GE(house->Rooms.size(), 4u);
+    // Below the HUD's counters and bar and the house's title and bar.
+    const float clear = 1.f - house->overviewTopClear *
+                                  Canvas::ScaleFor(Vec2(c.width, c.height), Vec2(1080, 1920), 0.5f) /
+                                  static_cast<float>(c.height);
     for (Ref<RoomManager>& r : house->Rooms) {
       const Vec3 o = r->transform().position();
       for (float x : {-1.f, 1.f})
@@ -175,7 +180,7 @@ TEST_F(HouseTest, TheOverviewShowsEveryRoomWholeAtEveryWindowShape) {
           for (float y : {0.f, 3.f}) {
             const Vec3 v = cam->WorldToViewportPoint(o + Vec3(x * r->halfSize.x, y, z * r->halfSize.y));
             EXPECT_GT(v.z, 0) << r->gameObject().name();
-            EXPECT_TRUE(v.x >= 0 && v.x <= 1 && v.y >= 0.1f && v.y <= 0.9f)
+            EXPECT_TRUE(v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= clear)
                 << r->gameObject().name() << " corner at " << v.x << ", " << v.y;
           }
     }
