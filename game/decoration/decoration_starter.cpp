@@ -7,6 +7,7 @@
 #include "engine/camera/camera_rig.h"
 #include "engine/core/random.h"
 #include "engine/gfx/mesh_renderer.h"
+#include "engine/gfx/render_settings.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
 #include "game/core/actor_control.h"
@@ -106,6 +107,8 @@ void DecorationStarter::SpownDecorBox(int count, int decorIndex) {
   if (!points || !container || !tmpl) return;
   const int n = points->transform().childCount();
   if (n == 0) return;
+  // The locked car's teaser carries boxes nobody can take yet: they go without the outline.
+  const bool teaser = !Available(engine().Get<LevelFlow>().Level());
   for (int i = 0; i < count; ++i) {
     const Vec3 at = points->transform().GetChild(i % n)->position() + Vec3(0, static_cast<float>(i / n), 0);
     GameObject* box = engine().Instantiate(*tmpl, at, QuatIdentity());
@@ -122,6 +125,9 @@ void DecorationStarter::SpownDecorBox(int count, int decorIndex) {
     Transform& t = box->transform();
     for (int w = 0; w < 2 && w < t.childCount(); ++w) t.GetChild(w)->gameObject().SetActive(false);
     if (decorIndex >= 0 && decorIndex < t.childCount()) t.GetChild(decorIndex)->gameObject().SetActive(true);
+    if (teaser)
+      for (MeshRenderer* r : box->GetComponentsInChildren<MeshRenderer>(true))
+        if (r->sharedMaterial && r->sharedMaterial->GetFloat(kRimProperty, 0.f) > 0) r->material().SetFloat(kRimProperty, 0.f);
     t.SetParent(&container->transform(), true);
     t.setLocalScale(Vec3(0.7f, 1, 0.7f));
     t.setLocalEulerAngles(Vec3(0, static_cast<float>(Random::Range(-8, 8)), 0));

@@ -5,10 +5,12 @@
 #include <cmath>
 
 #include "engine/camera/camera_rig.h"
+#include "engine/camera/framing.h"
 #include "engine/core/log.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/core/level_flow.h"
 #include "game/core/run_stats.h"
@@ -76,21 +78,73 @@ void HouseManager::Start() {
   for (Ref<RoomManager>& r : Rooms)
     if (RoomManager* room = r.Get()) Room_unlckIndx.emplace_back(r, room->unlckIndex);
   UpdateScrProg(0);
-  // The overview looks at the middle of the house.
-  if (CameraController* cam = CameraController::Instance())
-    if (VirtualCamera* view = cam->houseIdleCamera.Get()) {
-      Transform* target = overviewTarget ? &overviewTarget->transform() : &transform();
-      view->SetFollow(target);
-      view->SetLookAt(target);
-      // Far enough back for the whole row of rooms across the screen's width, seen from above
-      // and in front so the rooms show under their open roofs.
-      const ScreenInfo& screen = engine().Get<Input>().screen();
-      const float aspect = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 0.5625f;
-      const float halfV = glm::radians(view->fieldOfView * 0.5f);
-      const float halfH = std::atan(std::tan(halfV) * std::max(aspect, 0.3f));
-      const float distance = std::clamp(overviewWidth * 0.5f / std::tan(halfH), 20.f, 120.f);
-      view->followOffset = glm::normalize(Vec3(0, 1.1f, -1.f)) * distance;
-    }
+  FrameOverview();
+}
+
+// The overview stands above and in front of the house, far enough back that the box of every
+// room (overviewWidth x overviewDepth round its target, overviewHeight high) shows whole between
+// the bar at the top (the HUD's and the house's, overviewTopClear canvas units) and the bottom
+// edge. The lens is taken as the rig will set it for this screen (CameraFraming), so a wide
+// window that shows less than the authored width still takes in every room.
+void HouseManager::FrameOverview() {
+  CameraController* cam = CameraController::Instance();
+  VirtualCamera* view = cam ? cam->houseIdleCamera.Get() : nullptr;
+  if (!view) return;
+  const ScreenInfo& screen = engine().Get<Input>().screen();
+  framedFor_ = Vec2(static_cast<float>(screen.width), static_cast<float>(screen.height));
+  const bool sized = screen.width > 0 && screen.height > 0;
+  const float aspect = sized ? framedFor_.x / framedFor_.y : 0.5625f;
+  float fov = view->fieldOfView;
+  if (const CameraFraming* framing = engine().Find<CameraFraming>()) fov = framing->FieldOfView(fov, aspect);
+  // The share of the height left under the top bars (the canvas scales as every canvas does).
+  const float scale = sized ? Canvas::ScaleFor(framedFor_, Vec2(1080, 1920), 0.5f) : 0.5f;
+  const float top = sized ? std::clamp(1.f - overviewTopClear * scale / framedFor_.y, 0.4f, 1.f) : 0.8f;
+  const Overview o = OverviewFor(fov, aspect, overviewWidth, overviewDepth, overviewHeight, 0.05f, top);
+  // The camera follows a point of its own, raised off the middle of the house so the rooms sit
+  // in the band rather than in the middle of the screen.
+  const Vec3 middle = overviewTarget ? overviewTarget->transform().position() : transform().position();
+  if (!aim_) aim_ = engine().CreateObject("OverviewAim", &transform());
+  aim_->transform().setPosition(middle + o.aim);
+  view->SetFollow(&aim_->transform());
+  view->SetLookAt(&aim_->transform());
+  view->followOffset = o.offset;
+}
+
+HouseManager::Overview HouseManager::OverviewFor(float fieldOfView, float aspect, float width, float depth, float height,
+                                                float bottom, float top) {
+  // From the front and above, so the rooms show under their open roofs.
+  const Vec3 back = glm::normalize(Vec3(0, 1.1f, -1.f));
+  const Vec3 forward = -back;
+  const Vec3 right = glm::normalize(glm::cross(Vec3(0, 1, 0), forward));
+  const Vec3 up = glm::cross(forward, right);
+  const float tanHalf = std::tan(glm::radians(std::clamp(fieldOfView, 5.f, 150.f) * 0.5f));
+  // The band the rooms may take: most of the width, [bottom, top] of the height.
+  const float band = std::clamp(top - bottom, 0.1f, 1.f);
+  const float tanV = tanHalf * band;
+  const float tanH = tanHalf * std::max(aspect, 0.2f) * 0.94f;
+  // A corner p (relative to the middle) seen from the middle + back * d lies at depth
+  // dot(p, forward) + d, across dot(p, right) and up dot(p, up): it is in view once d is at
+  // least the larger of its two needs. The box's own middle height counts as its centre.
+  const Vec3 centre(0, height * 0.5f, 0);
+  float distance = 0;
+  for (float x : {-0.5f, 0.5f})
+    for (float z : {-0.5f, 0.5f})
+      for (float y : {0.f, 1.f}) {
+        const Vec3 p = Vec3(x * width, y * height, z * depth) - centre;
+        const float along = glm::dot(p, forward);
+        distance = std::max({distance, std::abs(glm::dot(p, right)) / tanH - along,
+                             std::abs(glm::dot(p, up)) / tanV - along});
+      }
+  distance = std::clamp(distance, 20.f, 160.f);
+  // Aiming above the box's centre lowers it on the screen to the middle of the band.
+  const float lower = 0.5f - (top + bottom) * 0.5f;
+  return {back * distance, centre + up * (lower * 2.f * distance * tanHalf)};
+}
+
+void HouseManager::Update() {
+  // A phone turned on its side frames the house again.
+  const ScreenInfo& screen = engine().Get<Input>().screen();
+  if (static_cast<float>(screen.width) != framedFor_.x || static_cast<float>(screen.height) != framedFor_.y) FrameOverview();
 }
 
 void HouseManager::OnDestroy() {

@@ -37,8 +37,14 @@ class HouseManager : public Component {
   Ref<Slider> progress_bar;
   /// The middle of the house, which the overview camera looks at.
   Ref<GameObject> overviewTarget;
-  /// The width the overview takes in (the house and a margin), metres.
+  /// The box round overviewTarget the overview takes in whole (the rooms, their signs and a
+  /// margin), metres: across, front to back and up.
   float overviewWidth = 40;
+  float overviewDepth = 12;
+  float overviewHeight = 4.5f;
+  /// How much of the top of the screen (canvas units) the rooms keep clear of: the HUD's
+  /// counters and bar, the house's title and bar.
+  float overviewTopClear = 450;
 
   // Runtime ----------------------------------------------------------------------------------
   /// Each room with its unlock index, filled at start.
@@ -58,9 +64,27 @@ class HouseManager : public Component {
   /// The bar's value (0 without a bar).
   float Progress() const;
 
+  /// Points the overview at the house from far enough back for this screen and lens.
+  void FrameOverview();
+  /// Where the overview stands from the point it looks at, and where that point is from the
+  /// middle of the house's box.
+  struct Overview {
+    Vec3 offset;
+    Vec3 aim;
+  };
+  /// The overview for a lens of `fieldOfView` (vertical degrees, as the camera will use it) on
+  /// a screen of `aspect`, so that the box shows whole within [bottom, top] of the height.
+  static Overview OverviewFor(float fieldOfView, float aspect, float width, float depth, float height, float bottom,
+                              float top);
+
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
+
+ private:
+  Vec2 framedFor_{0, 0};
+  Ref<GameObject> aim_;
 };
 
 class RoomManager : public Component {

@@ -7,6 +7,7 @@
 #include "engine/content/content_scenes.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/particle_system.h"
+#include "engine/gfx/render_settings.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics.h"
 #include "game/core/layers.h"
@@ -43,8 +44,12 @@ GameObject* Parcel(Engine& e, Transform* parent, int material) {
   const Wrapping& w = kWrappings[material];
   GameObject* wrap = e.CreateObject(material == 0 ? "Wrap_Free" : "Wrap_Premium", parent);
   Transform* t = &wrap->transform();
+  // Outlined as something to take, as the renovation's crates are; the locked car's teaser
+  // turns it off on its own copies (DecorationStarter::SpownDecorBox).
   const MaterialPtr paper = SharedMaterial(e, "decor paper", w.paper);
   const MaterialPtr ribbon = SharedMaterial(e, "decor ribbon", w.ribbon);
+  paper->SetFloat(kRimProperty, 1.f);
+  ribbon->SetFloat(kRimProperty, 1.f);
   Part(e, t, "Paper", MeshKind::Box, {0, 0.42f, 0}, {0.84f, 0.84f, 0.84f}, paper);
   Part(e, t, "RibbonX", MeshKind::Box, {0, 0.42f, 0}, {0.86f, 0.86f, 0.14f}, ribbon, false);
   Part(e, t, "RibbonZ", MeshKind::Box, {0, 0.42f, 0}, {0.14f, 0.86f, 0.86f}, ribbon, false);

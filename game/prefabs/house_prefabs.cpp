@@ -25,6 +25,7 @@
 #include "engine/core/random.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/particle_system.h"
+#include "engine/gfx/render_settings.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
@@ -158,7 +159,9 @@ FragsBox* HouseFloorBox(Engine& e, Transform* room, const Vec3& at, int index, R
   go->setLayer(GameLayers::kZone);
   GameObject* m = e.CreateObject("Model", &go->transform());
   Transform* t = &m->transform();
-  Part(e, t, "Crate", MeshKind::Box, {0, 0.45f, 0}, {1.6f, 0.9f, 1.6f}, SharedMaterial(e, "crate", Color::Hex(0x9c6b3fff)));
+  const MaterialPtr crate = SharedMaterial(e, "crate", Color::Hex(0x9c6b3fff));
+  crate->SetFloat(kRimProperty, 1.f);  // outlined as something to take tiles from
+  Part(e, t, "Crate", MeshKind::Box, {0, 0.45f, 0}, {1.6f, 0.9f, 1.6f}, crate);
   Part(e, t, "Band", MeshKind::Box, {0, 0.45f, 0}, {1.64f, 0.14f, 1.64f}, SharedMaterial(e, "crate band", Color::Hex(0xb88352ff)));
   auto* model = m->AddComponent<FragBoxModel>();
   model->frgaRend_0 = Part(e, t, "Tiles_0", MeshKind::Box, {-0.35f, 1.05f, 0}, {0.6f, 0.3f, 0.6f},
@@ -193,10 +196,13 @@ GameObject* HouseDecorSetup(Engine& e, Transform* parent, const Color& wrap) {
   GameObject* setup = e.CreateObject("DecorSetup", parent);
   GameObject* boxGo = e.CreateObject("DecorBox", &setup->transform());
   boxGo->setTag(FragTags::kCollect);
-  GameObject* wrapped = Part(e, &boxGo->transform(), "Wrapped", MeshKind::Box, {0, 0.45f, 0}, {0.9f, 0.9f, 0.9f},
-                             SharedMaterial(e, "decor wrap", wrap));
-  Part(e, &wrapped->transform(), "Ribbon", MeshKind::Box, Vec3(0), {1.04f, 0.16f, 1.04f},
-       SharedMaterial(e, "decor ribbon", Color::Hex(0xe5484dff)));
+  // The wrapped box is outlined as something to take, as the yard's boxes are.
+  const MaterialPtr paper = SharedMaterial(e, "decor wrap", wrap);
+  const MaterialPtr ribbon = SharedMaterial(e, "decor ribbon", Color::Hex(0xe5484dff));
+  paper->SetFloat(kRimProperty, 1.f);
+  ribbon->SetFloat(kRimProperty, 1.f);
+  GameObject* wrapped = Part(e, &boxGo->transform(), "Wrapped", MeshKind::Box, {0, 0.45f, 0}, {0.9f, 0.9f, 0.9f}, paper);
+  Part(e, &wrapped->transform(), "Ribbon", MeshKind::Box, Vec3(0), {1.04f, 0.16f, 1.04f}, ribbon);
   GameObject* open = Part(e, &boxGo->transform(), "Open", MeshKind::Box, {0, 0.2f, 0}, {0.9f, 0.4f, 0.9f},
                           SharedMaterial(e, "decor open", Color::Hex(0xc9a26bff)));
   open->SetActive(false);
@@ -320,7 +326,7 @@ RoomManager* HouseRoom(Engine& e, Transform* house, Transform* canvas, Transform
   shackle->transform().setLocalEulerAngles({90, 0, 0});
   Part(e, &lock->transform(), "Keyhole", MeshKind::Cylinder, {0, -0.05f, -0.16f}, {0.18f, 0.02f, 0.18f},
        SharedMaterial(e, "keyhole", Color::Hex(0x2a2a2aff)))->transform().setLocalEulerAngles({90, 0, 0});
-  HouseSign(e, &locked->transform(), "house.room.locked", {0, 4.2f, -half.y - 0.5f}, 1.0f, Color::Hex(0xffc53dff));
+  HouseSign(e, &locked->transform(), "house.room.locked", {0, 4.4f, -half.y - 0.5f}, 1.5f, Color::Hex(0xffc53dff));
   mgr->lockedLook = locked;
 
   // The restored look: a lamp's glow under the rafters and the sign.
@@ -331,7 +337,7 @@ RoomManager* HouseRoom(Engine& e, Transform* house, Transform* canvas, Transform
       ->SetPropertyColor("_EmissionColor", Color::Hex(0xffe08aff));
   Part(e, &restored->transform(), "WarmFloor", MeshKind::Box, {0, 0.015f, 0}, {2 * half.x - 0.2f, 0.01f, 2 * half.y - 0.2f},
        SharedMaterial(e, "room warm", Color(1.f, 0.9f, 0.6f, 0.18f), true), false);
-  HouseSign(e, &restored->transform(), "house.room.restored", {0, 4.2f, -half.y - 0.5f}, 1.0f, Color::Hex(0x3ccf6eff));
+  HouseSign(e, &restored->transform(), "house.room.restored", {0, 4.4f, -half.y - 0.5f}, 1.5f, Color::Hex(0x3ccf6eff));
   mgr->restoredLook = restored;
 
   // The junk, the trash can it goes to, the crate and the slots of the new floor.
@@ -460,6 +466,43 @@ GameObject* HouseRoot(Engine& e, Transform* parent, const json& p) {
   HouseSolid(e, house, "Hedge", {-(width / 4 + 3), 0.6f, -half.y - 14}, {width / 2 + 4, 1.2f, 1.f}, hedge);
   HouseSolid(e, house, "Hedge", {(width / 4 + 3), 0.6f, -half.y - 14}, {width / 2 + 4, 1.2f, 1.f}, hedge);
 
+  // The garden's trees and flower beds, off the path and the hedges' line, so the overview
+  // shows a garden rather than a bare lawn round the house.
+  {
+    const MaterialPtr bark = SharedMaterial(e, "house tree bark", Color::Hex(0x8a5a3cff));
+    const MaterialPtr leaves[2] = {SharedMaterial(e, "house tree", Color::Hex(0x4f9a45ff)),
+                                   SharedMaterial(e, "house tree", Color::Hex(0x66b552ff))};
+    const MaterialPtr bed = SharedMaterial(e, "house bed", Color::Hex(0x6b4a33ff));
+    const MaterialPtr blooms[3] = {SharedMaterial(e, "house bloom", Color::Hex(0xf25c8aff)),
+                                   SharedMaterial(e, "house bloom", Color::Hex(0xffd54aff)),
+                                   SharedMaterial(e, "house bloom", Color::Hex(0xffffffff))};
+    GameObject* garden = e.CreateObject("GardenDressing", house);
+    Transform* g = &garden->transform();
+    const float w2 = width / 2;
+    const Vec3 trees[] = {{-w2 - 3.f, 0, half.y + 1.5f}, {w2 + 3.f, 0, half.y + 1.f}, {-w2 - 3.5f, 0, -half.y - 6.f},
+                          {w2 + 3.2f, 0, -half.y - 7.f}, {-w2 * 0.5f, 0, half.y + 2.4f}, {w2 * 0.55f, 0, half.y + 2.2f},
+                          {-9.f, 0, -half.y - 10.f}, {9.5f, 0, -half.y - 9.5f}};
+    int k = 0;
+    for (const Vec3& at : trees) {
+      const float s = 0.9f + 0.15f * static_cast<float>(k % 3);
+      Part(e, g, "Trunk", MeshKind::Cylinder, at + Vec3(0, 1.1f * s, 0), {0.5f * s, 1.1f * s, 0.5f * s}, bark);
+      Part(e, g, "Crown", MeshKind::Sphere, at + Vec3(0, 3.f * s, 0), Vec3(3.f * s, 2.7f * s, 3.f * s), leaves[k % 2]);
+      ++k;
+    }
+    // Flower beds along the path in front of the rooms.
+    for (int i = 0; i < count; ++i) {
+      const float x = (static_cast<float>(i) - static_cast<float>(count - 1) / 2.f) * (2 * half.x + kHouseWallThick);
+      for (float side : {-1.f, 1.f}) {
+        const Vec3 at(x + side * (half.x * 0.55f), 0, -half.y - 5.f);
+        if (std::abs(at.x) < 3.2f) continue;  // the walk to the way out
+        Part(e, g, "Bed", MeshKind::Box, at + Vec3(0, 0.1f, 0), {2.6f, 0.2f, 1.f}, bed, false);
+        for (int f = 0; f < 4; ++f)
+          Part(e, g, "Bloom", MeshKind::Sphere, at + Vec3(-0.9f + 0.6f * static_cast<float>(f), 0.35f, 0.f), Vec3(0.42f),
+               blooms[(i + f) % 3], false);
+      }
+    }
+  }
+
   GameObject* entrance = e.CreateObject("HouseEntrance", house);
   entrance->setTag("HouseEntrance");
   entrance->transform().setLocalPosition({0, 0.03f, -half.y - 4.f});
@@ -474,22 +517,23 @@ GameObject* HouseRoot(Engine& e, Transform* parent, const json& p) {
   GameObject* mat = Part(e, &exit->transform(), "Mat", MeshKind::Box, {0, 0.03f, 0}, {3.f, 0.04f, 2.f},
                          SharedMaterial(e, "exit mat", Color::Hex(0x52e07aff), true), false);
   mat->GetComponent<MeshRenderer>()->SetPropertyColor("_EmissionColor", Color::Hex(0x2f9e4fff));
-  HouseSign(e, &exit->transform(), "house.exit", {0, 2.f, 0}, 0.9f, Color::White());
+  HouseSign(e, &exit->transform(), "house.exit", {0, 2.2f, 0}, 1.2f, Color::White());
 
   // The canvas of the house: the bar at the top and the rooms' buttons at the bottom.
   GameObject* canvasGo = e.CreateObject("HouseHud", house);
   canvasGo->AddComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
   canvasGo->AddComponent<Canvas>()->sortingOrder = 50;
   Transform* canvas = &canvasGo->transform();
-  GameObject* barBack = pk::At(canvas, "HouseBar", {0.5f, 0.8f}, {0, 0}, {640, 46});
-  pk::Paint(barBack, pk::kInset, 23);
+  // Under the HUD's bar, so a short landscape screen keeps the two apart.
+  GameObject* barBack = pk::At(canvas, "HouseBar", {0.5f, 1}, {0, -395}, {640, 40});
+  pk::Paint(barBack, pk::kInset, 20);
   GameObject* fill = pk::Node(&barBack->transform(), "Fill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
-  pk::Paint(fill, pk::kGreen, 23);
+  pk::Paint(fill, pk::kGreen, 20);
   auto* slider = barBack->AddComponent<Slider>();
   slider->fillRect = fill->GetComponent<RectTransform>();
   slider->interactable = false;
   mgr->progress_bar = slider;
-  pk::Label(canvas, "HouseTitle", "house.title", 44, pk::kGold, {0.5f, 0.8f}, {0, 56}, {600, 60});
+  pk::Label(canvas, "HouseTitle", "house.title", 44, pk::kGold, {0.5f, 1}, {0, -335}, {600, 60});
 
   HouseRoomLook look{half, nullptr, SharedMaterial(e, "house trim", Color::Hex(0xf4efe4ff))};
   if (rooms) {
@@ -500,10 +544,13 @@ GameObject* HouseRoot(Engine& e, Transform* parent, const json& p) {
       mgr->Rooms.emplace_back(room);
     }
   }
+  // The overview takes in the row of rooms with the padlocks and signs over their doors.
   GameObject* target = e.CreateObject("Overview", house);
-  target->transform().setLocalPosition({0, 0, -2});
+  target->transform().setLocalPosition({0, 0, -0.5f});
   mgr->overviewTarget = target;
-  mgr->overviewWidth = width + 4;
+  mgr->overviewWidth = width + 1;
+  mgr->overviewDepth = 2 * half.y + 2;
+  mgr->overviewHeight = 5;
   return root;
 }
 

@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/camera/camera.h"
 #include "engine/camera/camera_rig.h"
+#include "engine/camera/framing.h"
+#include "engine/input/input.h"
 #include "engine/content/content_scenes.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/canvas.h"
 #include "game/core/layers.h"
 #include "game/core/run_stats.h"
 #include "game/core/save_book.h"
@@ -27,6 +31,7 @@
 #include "game/scraping/scrape_frag_manager.h"
 #include "game/storage/frag_save.h"
 #include "game/storage/trunk.h"
+#include "tests/game/player/rig_fixture.h"
 #include "tests/support/probe.h"
 
 namespace junk::test {
@@ -141,6 +146,51 @@ TEST_F(HouseTest, TheShippedHouseHasFourLockedRoomsEachWithJunkAFloorAndChoosers
     }
   EXPECT_NE(E().FindWithTag("HouseEntrance"), nullptr);
   EXPECT_NE(E().FindObjectOfType<HouseExitTrigger>(), nullptr);
+}
+
+// The overview shows every room whole, on a phone held either way and in a wide window,
+// however much of a wide screen's extra width the lens keeps.
+TEST_F(HouseTest, TheOverviewShowsEveryRoomWholeAtEveryWindowShape) {
+  struct Case {
+    int width, height;
+    float wideKeep;
+  };
+  const Case cases[] = {{540, 960, 0.35f}, {1280, 720, 0.35f}, {1280, 720, 0.f}, {1280, 720, 1.f},
+                        {1920, 1080, 0.6f}, {720, 1280, 0.35f}, {960, 540, 0.35f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " keep " + std::to_string(c.wideKeep));
+    E().Get<Input>().SetScreenSize(c.width, c.height);
+    HouseManager* house = LoadHouse();
+    Rig rig(E());
+    E().Get<CameraFraming>().wideKeep = c.wideKeep;
+    house->FrameOverview();
+    rig.controller->SetHouseIdleView(true);
+    rig.main->priority = CameraController::kInactivePriority;
+    E().StepSeconds(3.f);
+    Camera* cam = rig.brain->GetComponent<Camera>();
+    ASSERT_GE(house->Rooms.size(), 4u);
+    // Below the HUD's counters and bar and the house's title and bar.
+    const float clear = 1.f - house->overviewTopClear *
+                                  Canvas::ScaleFor(Vec2(c.width, c.height), Vec2(1080, 1920), 0.5f) /
+                                  static_cast<float>(c.height);
+    for (Ref<RoomManager>& r : house->Rooms) {
+      const Vec3 o = r->transform().position();
+      for (float x : {-1.f, 1.f})
+        for (float z : {-1.f, 1.f})
+          for (float y : {0.f, 3.f}) {
+            const Vec3 v = cam->WorldToViewportPoint(o + Vec3(x * r->halfSize.x, y, z * r->halfSize.y));
+            EXPECT_GT(v.z, 0) << r->gameObject().name();
+            EXPECT_TRUE(v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= clear)
+                << r->gameObject().name() << " corner at " << v.x << ", " << v.y;
+          }
+    }
+    // Not from so far away that the rooms shrink to a strip: the row spans most of the width.
+    const Vec3 left = cam->WorldToViewportPoint(house->Rooms.front()->transform().position() -
+                                                Vec3(house->Rooms.front()->halfSize.x, 0, 0));
+    const Vec3 right = cam->WorldToViewportPoint(house->Rooms.back()->transform().position() +
+                                                 Vec3(house->Rooms.back()->halfSize.x, 0, 0));
+    EXPECT_GT(right.x - left.x, c.width > c.height ? 0.45f : 0.75f);
+  }
 }
 
 TEST_F(HouseTest, UnlockingTakesAnIndexSomeRoomHasAndShowsItsViewForTwoSeconds) {
