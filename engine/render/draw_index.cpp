@@ -64,10 +64,37 @@ bool MeshCull::SphereMayShow(const Vec3& centre, float r, bool casts) const {
       break;
     }
   if (inView) return true;
-  if (!casts || !shadows) return false;
+  if (!casts) return false;
+  if (narrowed) return (lightBox && InLightBox(centre, r)) || (contactBox && InContactBox(centre, r));
+  if (!shadows) return false;
   const Vec3 d = centre - shadowCentre;
   const Vec3 across = d - lightDir * glm::dot(d, lightDir);
   return glm::length(across) <= shadowReach + r;
+}
+
+void MeshCull::NarrowCasting(bool light, const Mat4& view, float radius, bool contact, const Vec3& centre,
+                             float contactHalf, float low, float high) {
+  narrowed = true;
+  lightBox = light;
+  lightView = view;
+  lightRadius = radius;
+  contactBox = contact;
+  contactCentre = centre;
+  contactRadius = contactHalf;
+  contactLow = low;
+  contactHigh = high;
+}
+
+bool MeshCull::InLightBox(const Vec3& centre, float r) const {
+  const Vec4 p = lightView * Vec4(centre, 1);
+  return std::fabs(p.x) <= lightRadius + r && std::fabs(p.y) <= lightRadius + r && -p.z >= 0.1f - r &&
+         -p.z <= lightRadius * 6 + r;
+}
+
+bool MeshCull::InContactBox(const Vec3& centre, float r) const {
+  return std::fabs(centre.x - contactCentre.x) <= contactRadius + r &&
+         std::fabs(centre.z - contactCentre.z) <= contactRadius + r && centre.y + r >= contactLow &&
+         centre.y - r <= contactHigh;
 }
 
 bool MeshCull::Keeps(const Mat4& world, const std::string& model, bool casts) const {

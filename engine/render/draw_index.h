@@ -39,7 +39,21 @@ struct MeshCull {
   Vec3 shadowCentre{0}, lightDir{0, -1, 0};
   float shadowReach = 0;  // largest distance across the light from the shadow box's centre line
 
+  // The boxes of the two shadow maps, once the frame has worked them out (NarrowCasting): a
+  // caster outside the view is kept only where it reaches one of them.
+  bool narrowed = false, lightBox = false, contactBox = false;
+  Mat4 lightView{1.f};
+  float lightRadius = 0;  // half the light box's width; its depth runs 0.1 .. 6 times that
+  Vec3 contactCentre{0};
+  float contactRadius = 0, contactLow = 0, contactHigh = 0;
+
   static MeshCull For(const Camera& cam, int w, int h, const RenderSettings& settings, const Light* light);
+  void NarrowCasting(bool light, const Mat4& view, float radius, bool contact, const Vec3& centre, float contactHalf,
+                     float low, float high);
+  /// Whether a sphere reaches the sun's map box (light space, as the shadow pass sees it).
+  bool InLightBox(const Vec3& centre, float radius) const;
+  /// Whether a sphere reaches the top-down contact map's box.
+  bool InContactBox(const Vec3& centre, float radius) const;
   /// The radius of the sphere around a renderer's mesh or model in its own units (the unit
   /// meshes fit in 1.12); negative for a model nobody registered.
   static float Extent(const std::string& model);

@@ -572,7 +572,61 @@ void Renderer::DrawFrame(Engine& engine) {
   Light* light = nullptr;
   for (Light* l : engine.ActiveOfType<Light>())
     if (l->enabled() && (!light || l->intensity > light->intensity)) light = l;
-  const MeshCull cull = cam ? MeshCull::For(*cam, w, h, settings, light) : MeshCull{};
+  Vec3 lightDir = light ? glm::normalize(light->direction()) : glm::normalize(Vec3(-0.3f, -1, 0.4f));
+  Color lc = light ? light->color : Color(0, 0, 0, 1);
+  float li = light ? light->intensity : 0.f;
+  bool shadows = cam && light && light->shadows && settings.shadowDistance > 0 && im.shadowFbo;
+  Mat4 lightVP(1.f);
+  // The shadow and contact maps cover a square around the ground the camera looks at, sized to
+  // how far away that is, so their texels are spent where the view is (a yard seen from 20 m, the
+  // road map from 90 m), never past the shadow distance.
+  Vec3 shadowCentre = camPos + camFwd * (settings.shadowDistance * 0.5f);
+  float shadowRadius = settings.shadowDistance * 0.5f;
+  if (camFwd.y < -0.05f && camPos.y > 0) {
+    const float toGround = -camPos.y / camFwd.y;
+    if (toGround < settings.shadowDistance) {
+      shadowCentre = camPos + camFwd * toGround;
+      shadowRadius = std::clamp(toGround * 1.6f, 12.f, std::max(12.f, settings.shadowDistance * 0.5f));
+    }
+  }
+  Mat4 lightView(1.f);
+  if (shadows) {
+    float radius = shadowRadius;
+    Vec3 centre = shadowCentre;
+    Vec3 up = std::fabs(lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 lv = glm::lookAt(centre - lightDir * (radius * 3), centre, up);
+    // Snap the centre to whole shadow texels so shadows do not shimmer as the camera moves.
+    float texel = 2 * radius / kShadowSize;
+    Vec4 o = lv * Vec4(centre, 1);
+    Vec2 snap{std::floor(o.x / texel) * texel - o.x, std::floor(o.y / texel) * texel - o.y};
+    lv = glm::translate(Mat4(1.f), Vec3(snap, 0)) * lv;
+    lightView = lv;
+    lightVP = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6) * lv;
+  }
+  // The contact map looks straight down on the same square, centred on the ground below it,
+  // snapped to its texels as well so the blobs stay put while the camera follows.
+  bool contact = cam && settings.shadowDistance > 0 && im.contactFbo && settings.contactShadowStrength > 0;
+  Mat4 contactVP(1.f);
+  float contactRadius = 1;
+  Vec3 contactCentre(0);
+  if (contact) {
+    contactRadius = shadowRadius;
+    Vec3 centre = shadowCentre;
+    const float texel = 2 * contactRadius / kContactSize;
+    centre.x = std::floor(centre.x / texel) * texel;
+    centre.z = std::floor(centre.z / texel) * texel;
+    centre.y = 0;
+    contactCentre = centre;
+    // Looking down -Y with +Z up on the map.
+    Mat4 top = glm::lookAt(centre + Vec3(0, kContactTop, 0), centre, Vec3(0, 0, 1));
+    contactVP = glm::ortho(-contactRadius, contactRadius, -contactRadius, contactRadius, 0.f, kContactDepth) * top;
+  }
+
+  // What may show: in the view, or casting into one of the two maps' boxes above.
+  MeshCull cull = cam ? MeshCull::For(*cam, w, h, settings, light) : MeshCull{};
+  cull.NarrowCasting(shadows, lightView, shadowRadius, contact, contactCentre, contactRadius,
+                     kContactTop - kContactDepth, kContactTop);
+
   if (cam) {
     // Only the renderers near the view and the shadow square, in the engine's order.
     MeshIndex& index = engine.Get<MeshIndex>();
@@ -781,56 +835,6 @@ void Renderer::DrawFrame(Engine& engine) {
   }
   Mat4 viewProj = proj * view;
 
-  Vec3 lightDir = light ? glm::normalize(light->direction()) : glm::normalize(Vec3(-0.3f, -1, 0.4f));
-  Color lc = light ? light->color : Color(0, 0, 0, 1);
-  float li = light ? light->intensity : 0.f;
-  bool shadows = cam && light && light->shadows && settings.shadowDistance > 0 && im.shadowFbo;
-  Mat4 lightVP(1.f);
-  // The shadow and contact maps cover a square around the ground the camera looks at, sized to
-  // how far away that is, so their texels are spent where the view is (a yard seen from 20 m, the
-  // road map from 90 m), never past the shadow distance.
-  Vec3 shadowCentre = camPos + camFwd * (settings.shadowDistance * 0.5f);
-  float shadowRadius = settings.shadowDistance * 0.5f;
-  if (camFwd.y < -0.05f && camPos.y > 0) {
-    const float toGround = -camPos.y / camFwd.y;
-    if (toGround < settings.shadowDistance) {
-      shadowCentre = camPos + camFwd * toGround;
-      shadowRadius = std::clamp(toGround * 1.6f, 12.f, std::max(12.f, settings.shadowDistance * 0.5f));
-    }
-  }
-  Mat4 lightView(1.f);
-  if (shadows) {
-    float radius = shadowRadius;
-    Vec3 centre = shadowCentre;
-    Vec3 up = std::fabs(lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    Mat4 lv = glm::lookAt(centre - lightDir * (radius * 3), centre, up);
-    // Snap the centre to whole shadow texels so shadows do not shimmer as the camera moves.
-    float texel = 2 * radius / kShadowSize;
-    Vec4 o = lv * Vec4(centre, 1);
-    Vec2 snap{std::floor(o.x / texel) * texel - o.x, std::floor(o.y / texel) * texel - o.y};
-    lv = glm::translate(Mat4(1.f), Vec3(snap, 0)) * lv;
-    lightView = lv;
-    lightVP = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6) * lv;
-  }
-  // The contact map looks straight down on the same square, centred on the ground below it,
-  // snapped to its texels as well so the blobs stay put while the camera follows.
-  bool contact = cam && settings.shadowDistance > 0 && im.contactFbo && settings.contactShadowStrength > 0;
-  Mat4 contactVP(1.f);
-  float contactRadius = 1;
-  Vec3 contactCentre(0);
-  if (contact) {
-    contactRadius = shadowRadius;
-    Vec3 centre = shadowCentre;
-    const float texel = 2 * contactRadius / kContactSize;
-    centre.x = std::floor(centre.x / texel) * texel;
-    centre.z = std::floor(centre.z / texel) * texel;
-    centre.y = 0;
-    contactCentre = centre;
-    // Looking down -Y with +Z up on the map.
-    Mat4 top = glm::lookAt(centre + Vec3(0, kContactTop, 0), centre, Vec3(0, 0, 1));
-    contactVP = glm::ortho(-contactRadius, contactRadius, -contactRadius, contactRadius, 0.f, kContactDepth) * top;
-  }
-
   // --- Pass lists ---------------------------------------------------------------------
   // Each map takes only the casters inside its own box: the cull above keeps what may cast into
   // a looser square, and the rest would be clipped away after costing their vertices. A map with
@@ -852,16 +856,8 @@ void Renderer::DrawFrame(Engine& engine) {
       Vec3 c;
       const float r = boundsOf(in, c);
       const bool odd = !std::isfinite(r) || !std::isfinite(c.x + c.y + c.z);
-      if (shadows) {
-        const Vec4 p = lightView * Vec4(c, 1);
-        if (odd || (std::fabs(p.x) <= shadowRadius + r && std::fabs(p.y) <= shadowRadius + r && -p.z >= 0.1f - r &&
-                    -p.z <= shadowRadius * 6 + r))
-          im.shadowCasters[k].push_back(in);
-      }
-      if (contact && (odd || (std::fabs(c.x - contactCentre.x) <= contactRadius + r &&
-                              std::fabs(c.z - contactCentre.z) <= contactRadius + r &&
-                              c.y + r >= kContactTop - kContactDepth && c.y - r <= kContactTop)))
-        im.contactCasters[k].push_back(in);
+      if (shadows && (odd || cull.InLightBox(c, r))) im.shadowCasters[k].push_back(in);
+      if (contact && (odd || cull.InContactBox(c, r))) im.contactCasters[k].push_back(in);
     }
     shadowCount += im.shadowCasters[k].size();
     contactCount += im.contactCasters[k].size();

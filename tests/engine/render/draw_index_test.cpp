@@ -43,8 +43,14 @@ class MeshIndexTest : public test::EngineTest {
     return out;
   }
   /// The index's answer after the exact test, next to the scan's.
-  void ExpectSameAsScan(const std::string& when) {
-    const MeshCull cull = Cull();
+  void ExpectSameAsScan(const std::string& when, bool narrowed = false) {
+    MeshCull cull = Cull();
+    if (narrowed) {
+      // The maps' own boxes, as a frame works them out: around the ground ahead of the camera.
+      const Vec3 ground = camera->transform().position() * Vec3(1, 0, 1) + Vec3(0, 0, 10);
+      const Mat4 lightView = glm::lookAt(ground - sun->direction() * 60.f, ground, Vec3(0, 1, 0));
+      cull.NarrowCasting(sun->shadows, lightView, 20, true, ground, 20, -20, 60);
+    }
     std::vector<MeshRenderer*> gathered;
     E().Get<MeshIndex>().Gather(cull, gathered);
     EXPECT_EQ(Kept(cull, gathered), Kept(cull, E().ActiveOfType<MeshRenderer>())) << when;
@@ -102,7 +108,7 @@ TEST_F(MeshIndexTest, KeepsWhatAScanKeepsThroughMovesAndChanges) {
     if (round % 3 == 0) Frames(1);
     Look({uni(-150, 150), uni(5, 60), uni(-150, 150)}, {uni(-150, 150), 0, uni(-150, 150)});
     sun->shadows = round % 4 != 0;
-    ExpectSameAsScan("round " + std::to_string(round));
+    ExpectSameAsScan("round " + std::to_string(round), round % 2 == 1);
   }
 }
 

@@ -235,6 +235,10 @@ TEST_F(LookTest, TenThousandFragsWithTheWholeLookStayUnderFiftyDrawCalls) {
   ground->sharedMaterial->SetFloat(kGroundProperty, 1);
   Settings().highlights = {{1u << 6, 0u, 0.f}, {1u << 8, 1u << 11, 2.5f}};
   Box("Tool head", {0, 0.3f, 0}, Vec3(0.2f), 11);
+  // Far enough back that all of them are on screen: frags out of view that cast into neither
+  // map are left out (and would not count here).
+  Camera::main()->transform().setPosition({0, 40, -22});
+  Camera::main()->transform().LookAt({0, 0, 10});
   for (int i = 0; i < 10000; ++i)
     Box("Frag", {static_cast<float>(i % 100) * 0.3f - 15, 0.1f, static_cast<float>(i / 100) * 0.3f - 5}, Vec3(0.2f),
         i % 2 ? 6 : 8, {0.6f, 0.5f, 0.4f, 1});
