@@ -10,6 +10,7 @@
 
 #include "engine/core/bezier_path.h"
 #include "engine/core/time.h"
+#include "engine/gfx/light.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "game/levels/road_map.h"
 #include "game/prefabs/prefab_util.h"
@@ -115,13 +116,23 @@ void Flats(Engine& e, Transform* parent, Vec3 at, float yaw, TownRng& rng) {
   TownKit k = Prop(e, parent, "Flats", at, yaw, 6.f);
   const uint32_t wall = kWalls[rng.Pick(6)];
   k.Box({0, h / 2, 0}, {w, h, d}, wall);
-  k.Box({0, h + 0.2f, 0}, {w + 0.3f, 0.4f, d + 0.3f}, 0x8a8f99);
+  // A flat roof read from above: a pale deck inside a parapet, solar panels and a water tank.
+  k.Box({0, h + 0.1f, 0}, {w + 0.3f, 0.2f, d + 0.3f}, 0xd9d4c8);
+  for (float side : {-1.f, 1.f}) {
+    k.Box({side * (w / 2 + 0.05f), h + 0.45f, 0}, {0.35f, 0.5f, d + 0.4f}, 0xb7aea0);
+    k.Box({0, h + 0.45f, side * (d / 2 + 0.05f)}, {w + 0.4f, 0.5f, 0.35f}, 0xb7aea0);
+  }
+  for (int p = 0; p < 3; ++p) {
+    GameObject* panel = k.Box({-w * 0.28f + 1.3f * static_cast<float>(p), h + 0.5f, d * 0.2f}, {1.1f, 0.1f, 1.8f}, 0x2f4f86, false);
+    Turn(panel, {-20, 0, 0});
+  }
+  k.Cyl({w * 0.3f, h + 1.0f, -d * 0.22f}, 1.4f, 1.6f, 0x9aa5b1);
   for (int f = 0; f < floors; ++f) {
     const float y = 1.5f + 2.6f * static_cast<float>(f);
     k.Box({0, y, d / 2 + 0.03f}, {w - 1.2f, 0.9f, 0.08f}, 0x9fd3f0, false);
     k.Box({w / 2 + 0.03f, y, 0}, {0.08f, 0.9f, d - 1.2f}, 0x9fd3f0, false);
   }
-  k.Box({0, h + 0.9f, -1.f}, {1.6f, 1.0f, 1.6f}, 0xb0b5bd);  // roof hut
+  k.Box({-w * 0.2f, h + 0.7f, -d * 0.25f}, {1.6f, 1.0f, 1.6f}, 0xc4c0b6);  // the stair's hut
 }
 
 void Tree(Engine& e, Transform* parent, Vec3 at, TownRng& rng, uint32_t leaf) {
@@ -318,8 +329,15 @@ class TownClouds : public Component {
  public:
   Ref<GameObject> follow;
   std::vector<Ref<GameObject>> clouds;
+  /// Each cloud's shade on the ground, where the sun throws it: what tells a cloud high above
+  /// the map from a white patch on it.
+  std::vector<Ref<GameObject>> shades;
   std::vector<float> speeds;
   void LateUpdate() override;
+
+ private:
+  Vec3 sun_{0, -1, 0};
+  bool sunKnown_ = false;
 };
 
 }  // namespace town
@@ -393,6 +411,7 @@ void TownAround(Engine& e, GameObject* root) {
   auto* sky = root->AddComponent<TownClouds>();
   TownRng rng{97};
   const MaterialPtr white = SharedMaterial(e, "town cloud", Color(1, 1, 1, 0.7f), true);
+  const MaterialPtr shadeMat = SharedMaterial(e, "town cloud shade", Color(0.1f, 0.16f, 0.12f, 0.16f), true);
   for (int i = 0; i < 8; ++i) {
     GameObject* cloud = e.CreateObject("Cloud", rt);
     cloud->transform().setLocalPosition({rng.Range(-80, 80), rng.Range(16, 22), rng.Range(-20, 80)});
@@ -405,6 +424,10 @@ void TownAround(Engine& e, GameObject* root) {
     }
     sky->clouds.emplace_back(cloud);
     sky->speeds.push_back(rng.Range(1.5f, 3.5f));
+    GameObject* shade = Part(e, rt, "CloudShade", MeshKind::Cylinder, {0, 0.22f, 0},
+                             {static_cast<float>(puffs) * 3.f + 2.f, 0.01f, 5.5f}, shadeMat, false);
+    shade->GetComponent<MeshRenderer>()->receiveShadows = false;
+    sky->shades.emplace_back(shade);
   }
   if (auto* rm = root->GetComponent<RM_Manager>())
     if (RM_Car* car = rm->car.Get()) sky->follow = Ref<GameObject>(&car->gameObject());
@@ -413,6 +436,12 @@ void TownAround(Engine& e, GameObject* root) {
 namespace town {
 
 void TownClouds::LateUpdate() {
+  if (!sunKnown_) {
+    // Once: the sun stays where the scene put it.
+    sunKnown_ = true;
+    if (Light* light = Light::Main(engine())) sun_ = glm::normalize(light->direction());
+    if (sun_.y > -0.2f) sun_ = glm::normalize(Vec3(sun_.x, -0.2f, sun_.z));
+  }
   GameObject* f = follow.Get();
   const Vec3 centre = f ? f->transform().position() : Vec3(0);
   const float dt = Time::deltaTime();
@@ -428,6 +457,11 @@ void TownClouds::LateUpdate() {
     if (p.z > centre.z + 90) p.z -= 120;
     if (p.z < centre.z - 30) p.z += 120;
     c->transform().setPosition(p);
+    if (i < shades.size())
+      if (GameObject* shade = shades[i].Get()) {
+        const float reach = (p.y - 0.22f) / -sun_.y;
+        shade->transform().setPosition({p.x + sun_.x * reach, 0.22f, p.z + sun_.z * reach});
+      }
   }
 }
 

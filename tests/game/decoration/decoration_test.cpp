@@ -11,6 +11,7 @@
 #include "engine/content/content_scenes.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/particle_system.h"
+#include "engine/gfx/render_settings.h"
 #include "engine/physics/physics.h"
 #include "game/core/actor_control.h"
 #include "game/core/layers.h"
@@ -166,6 +167,38 @@ TEST_F(DecorationParts, BoxesJumpIntoTheTrunkFasterAndFasterAndTheCarLeavesWhenT
   Seconds(1.1f);
   EXPECT_FALSE(starter->car->transform().parent()->gameObject().activeSelf()) << "the car has driven off";
   EXPECT_TRUE(go->activeSelf()) << "the stage stays";
+}
+
+// What can be taken is outlined: the stage's parcels carry the rim; the locked car's teaser on
+// a renovation level before the stage carries twenty parcels without it.
+TEST_F(DecorationParts, TheStagesParcelsAreOutlinedAndTheLockedTeasersAreNot) {
+  prefabs::RegisterDecorationPrefabs(E());
+  struct Case {
+    int level;
+    int boxes;  // in the bed once the car has started (the teaser fills it itself)
+    bool outlined;
+  };
+  for (const Case c : {Case{3, 20, false}, Case{4, 3, true}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    E().Get<LevelFlow>().SetLevel(c.level);
+    GameObject* go = E().Instantiate("DecorationStarter", nlohmann::json::object());
+    auto* starter = go->GetComponent<DecorationStarter>();
+    Frames(1);
+    if (c.outlined) starter->SpownDecorBox(c.boxes, 0);
+    ASSERT_EQ(starter->BoxesInCar(), c.boxes);
+    int parts = 0;
+    for (Transform* box : starter->conteinerForDecorBox->transform().children())
+      for (Transform* wrap : box->children()) {
+        if (!wrap->gameObject().activeSelf()) continue;  // the other material's paper
+        for (MeshRenderer* r : wrap->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
+          ++parts;
+          EXPECT_EQ(r->sharedMaterial->GetFloat(kRimProperty, 0.f) > 0, c.outlined) << r->gameObject().name();
+        }
+      }
+    EXPECT_GT(parts, c.boxes);
+    E().Destroy(go);
+    Frames(1);
+  }
 }
 
 TEST_F(DecorationParts, LeavingTheZoneStopsTheGivingAndComingBackStartsItSlowAgain) {
