@@ -476,7 +476,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     c->child_ = -1;
     MarkDirty(*c);
   }
-  for (Collider* c : b.triggers_) MarkDirty(*c);
+  for (Collider* c : b.triggers_) {
+    c->body_ = nullptr;  // the body may be freed before the trigger is rebuilt
+    MarkDirty(*c);
+  }
   b.colliders_.clear();
   b.triggers_.clear();
   if (b.inWorld_) {
