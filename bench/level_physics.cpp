@@ -73,7 +73,7 @@ void BM_LevelPhysicsStep(benchmark::State& state) {
   state.counters["frags"] = static_cast<double>(e.FindObjectsOfType<Frag>(true).size());
   state.counters["fixed_dt"] = dt;
 }
-BENCHMARK(BM_LevelPhysicsStep)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_LevelPhysicsStep)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 }  // namespace junk

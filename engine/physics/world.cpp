@@ -80,6 +80,10 @@ struct StepWorld : btDiscreteDynamicsWorld {
   struct Islands : btSimulationIslandManager {
     explicit Islands(StepWorld& w) : world(w) {}
     void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
+      if (!world.Crowded()) {
+        btSimulationIslandManager::updateActivationState(colWorld, dispatcher);
+        return;
+      }
       world.ListDynamic();
       int index = 0;
       for (btCollisionObject* o : world.dynamic) {
@@ -94,7 +98,11 @@ struct StepWorld : btDiscreteDynamicsWorld {
       initUnionFind(index);
       findUnions(dispatcher, colWorld);
     }
-    void storeIslandActivationState(btCollisionWorld*) override {
+    void storeIslandActivationState(btCollisionWorld* colWorld) override {
+      if (!world.Crowded()) {
+        btSimulationIslandManager::storeIslandActivationState(colWorld);
+        return;
+      }
       int index = 0;
       for (btCollisionObject* o : world.dynamic) {
         o->setIslandTag(getUnionFind().find(index));
@@ -135,15 +143,16 @@ struct StepWorld : btDiscreteDynamicsWorld {
 
   // Only awake objects get their boxes refreshed: the dynamic bodies and the listed statics.
   void updateAabbs() override {
-    if (getForceUpdateAllAabbs()) {
-      btDiscreteDynamicsWorld::updateAabbs();
-      return;
-    }
     std::erase_if(lively, [](btCollisionObject* o) {
       if (o->isActive()) return false;
       o->setUserIndex2(-1);  // asleep again: listed anew when woken
       return true;
     });
+    crowded = m_collisionObjects.size() > kCrowdFactor * (m_nonStaticRigidBodies.size() + static_cast<int>(lively.size()));
+    if (getForceUpdateAllAabbs() || !crowded) {
+      btDiscreteDynamicsWorld::updateAabbs();
+      return;
+    }
     step.clear();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
       if (m_nonStaticRigidBodies[i]->isActive()) step.push_back(m_nonStaticRigidBodies[i]);
@@ -184,7 +193,13 @@ struct StepWorld : btDiscreteDynamicsWorld {
     });
   }
 
+  /// Whether this step takes the short walks: only where resting objects far outnumber the rest does
+  /// listing and sorting the few beat Bullet's walk over all (a yard of coins has few statics).
+  bool Crowded() const { return crowded; }
+  static constexpr int kCrowdFactor = 8;
+
   Islands islands;
+  bool crowded = false;
   std::vector<btRigidBody*> movingKinematic;  // filled by the fixed step before each Bullet step
   std::vector<btCollisionObject*> lively;     // statics and kinematics that may be awake
   std::vector<btCollisionObject*> dynamic;    // this step's dynamic bodies, in world order
@@ -476,7 +491,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     c->child_ = -1;
     MarkDirty(*c);
   }
-  for (Collider* c : b.triggers_) MarkDirty(*c);
+  for (Collider* c : b.triggers_) {
+    c->body_ = nullptr;  // the body may be freed before the trigger is rebuilt
+    MarkDirty(*c);
+  }
   b.colliders_.clear();
   b.triggers_.clear();
   if (b.inWorld_) {

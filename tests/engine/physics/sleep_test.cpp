@@ -252,12 +252,12 @@ TEST_F(PhysicsTest, RestingKinematicFragInsideAStaticZoneStaysInside) {
 // The step refreshes boxes and numbers islands only for what is awake, from a list the world keeps of
 // the statics it wakes. An awake object leaving in any way must drop off that list at once, while a
 // crowd of resting frags shuffles Bullet's object order around it; the rest keeps stepping as before.
-struct Leaving {
+struct AwakeLeave {
   const char* name;
   int how;  // 0: destroyed, 1: its object switched off, 2: its body made dynamic, 3: its body removed
 };
 
-class AwakeKinematicLeaves : public PhysicsTest, public ::testing::WithParamInterface<Leaving> {};
+class AwakeKinematicLeaves : public PhysicsTest, public ::testing::WithParamInterface<AwakeLeave> {};
 
 TEST_P(AwakeKinematicLeaves, TheCrowdAndTheSweepGoOn) {
   std::vector<GameObject*> crowd;
@@ -278,7 +278,7 @@ TEST_P(AwakeKinematicLeaves, TheCrowdAndTheSweepGoOn) {
   journal.clear();
 
   for (int step = 0; step < 120; ++step) {
-    leaver->transform().Translate({0.01f, 0, 0});
+    if (step <= 10) leaver->transform().Translate({0.01f, 0, 0});  // gone (or let go) after step 10
     sweep->transform().Translate({0.2f, 0, 0});
     if (step == 10) {
       switch (GetParam().how) {
@@ -303,8 +303,8 @@ TEST_P(AwakeKinematicLeaves, TheCrowdAndTheSweepGoOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, AwakeKinematicLeaves,
-                         ::testing::Values(Leaving{"Destroyed", 0}, Leaving{"SwitchedOff", 1},
-                                           Leaving{"MadeDynamic", 2}, Leaving{"BodyRemoved", 3}),
+                         ::testing::Values(AwakeLeave{"Destroyed", 0}, AwakeLeave{"SwitchedOff", 1},
+                                           AwakeLeave{"MadeDynamic", 2}, AwakeLeave{"BodyRemoved", 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
