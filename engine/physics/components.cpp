@@ -265,6 +265,12 @@ void Collider::setIsTrigger(bool t) {
   ShapeChanged();
 }
 
+void Collider::setTriggerLayers(uint32_t layers) {
+  if (triggerLayers_ == layers) return;
+  triggerLayers_ = layers;
+  if (trigger_) ShapeChanged();
+}
+
 void Collider::ShapeChanged() {
   if (world_) world_->MarkDirty(*this);
 }

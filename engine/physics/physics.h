@@ -216,6 +216,11 @@ class Collider : public Component {
   bool isTrigger() const { return trigger_; }
   /// A trigger has no contact response; it reports OnTriggerEnter / OnTriggerExit instead.
   void setIsTrigger(bool t);
+  /// The layers a trigger meets (every layer unless told). A trigger that listens for one kind of
+  /// object leaves out the pairs with everything else, which in a pile of coins are most of the
+  /// step's pairs. Queries still find it by its own layer; a solid collider ignores the setting.
+  uint32_t triggerLayers() const { return triggerLayers_; }
+  void setTriggerLayers(uint32_t layers);
   /// The enabled Rigidbody on this object or its nearest parent that has one, or null (static).
   Rigidbody* attachedRigidbody() const;
   /// The world-space box around the collider, from its transform (scale included).
@@ -233,7 +238,10 @@ class Collider : public Component {
   virtual Vec3 LocalCenter() const = 0;
   /// Call after changing a shape setting.
   void ShapeChanged();
-  void CopyBaseTo(Collider& c) const { c.trigger_ = trigger_; }
+  void CopyBaseTo(Collider& c) const {
+    c.trigger_ = trigger_;
+    c.triggerLayers_ = triggerLayers_;
+  }
   /// The enabled, registered body this collider belongs to, searched through the parents.
   Rigidbody* FindBody() const;
 
@@ -241,6 +249,7 @@ class Collider : public Component {
   friend class PhysicsWorld;
   friend class Rigidbody;
   bool trigger_ = false;
+  uint32_t triggerLayers_ = ~0u;
   PhysicsWorld* world_ = nullptr;  // set while registered
   bool removing_ = false;          // disabled inside a locked world; removal pending
   uint64_t id_ = 0;                // stable order for pairs and delivery

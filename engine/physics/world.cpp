@@ -615,7 +615,8 @@ void PhysicsWorld::BuildCollider(Collider& c) {
     if (c.trigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o->setCollisionFlags(flags);
     o->setWorldTransform(ColliderPose(c, c.LocalCenter()));
-    AddObject(o.get(), 1u << c.builtLayer_, MaskFor(c.builtLayer_), false);
+    const uint32_t meets = c.trigger_ ? MaskFor(c.builtLayer_) & c.triggerLayers_ : MaskFor(c.builtLayer_);
+    AddObject(o.get(), 1u << c.builtLayer_, meets, false);
     o->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (b) {
       impl_->world.Liven(o.get());  // rides on the body, awake for good

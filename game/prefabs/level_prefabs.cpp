@@ -652,6 +652,7 @@ GameObject* CoinTemplate(Engine& e, Transform* holder) {
   auto* pick = go->AddComponent<SphereCollider>();
   pick->setIsTrigger(true);
   pick->setRadius(0.6f);
+  pick->setTriggerLayers(1u << GameLayers::kActor);  // only the taker's touch counts
   pick->setEnabled(false);
   go->AddComponent<Rigidbody>()->setIsKinematic(true);
   go->AddComponent<Money3D>();

@@ -1,5 +1,6 @@
 // Contacts and triggers through a real engine: landing, enter/exit pairs, filtering by layer and by
 // pair, and what happens when colliders go away while touching.
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "tests/engine/physics/physics_fixture.h"
@@ -163,6 +164,32 @@ INSTANTIATE_TEST_SUITE_P(Ways, ContactFilter,
                                            Filter{"LayerMatrix", true, false, false},
                                            Filter{"IgnoredPair", false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A trigger told which layers it meets reports those only, keeps the setting when copied, and is
+// still found by queries on its own layer.
+TEST_F(PhysicsTest, ATriggerMeetsOnlyTheLayersItIsToldOf) {
+  GameObject* zone = Trigger("zone", {0, 2, 0}, {4, 2, 4});
+  zone->GetComponent<Collider>()->setTriggerLayers(1u << 3);
+  GameObject* copy = engine->Instantiate(*zone);
+  copy->setName("copy");
+  copy->transform().setPosition({10, 2, 0});
+  EXPECT_EQ(copy->GetComponent<Collider>()->triggerLayers(), 1u << 3);
+  Listen(zone);
+  Listen(copy);
+  for (auto [x, layer, name] : {std::tuple{0.f, 3, "taker"}, {0.f, 8, "other"}, {10.f, 3, "taker2"}, {10.f, 8, "other2"}}) {
+    GameObject* ball = Make(name);
+    ball->setLayer(layer);
+    ball->transform().setPosition({x, 6, 0});
+    ball->AddComponent<SphereCollider>()->setRadius(0.3f);
+    Body(ball);
+  }
+  Steps(60);
+  EXPECT_EQ(Count("zone.TriggerEnter(taker)"), 1);
+  EXPECT_EQ(Count("copy.TriggerEnter(taker2)"), 1);
+  EXPECT_EQ(Count("zone.TriggerEnter(other)") + Count("copy.TriggerEnter(other2)"), 0);
+  const auto found = Physics::OverlapSphere({0, 2, 0}, 0.5f, 1u << 0, QueryTriggerInteraction::Collide);
+  EXPECT_NE(std::find(found.begin(), found.end(), zone->GetComponent<Collider>()), found.end());
+}
 
 TEST_F(PhysicsTest, RestoringALayerPairLetsContactsBackIn) {
   Ground();
