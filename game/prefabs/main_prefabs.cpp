@@ -112,9 +112,9 @@ GameObject* Trunk(Engine& e, Transform* player) {
   trunk->container = container;
   trunk->fragHeight = 0.05f;
   trunk->upgrader = GameAssets::Get().trunkUpgrade.get();
-  // Each piece lies in the crate as a plate, wider than it is thick, turned and tipped a little
-  // from the one below, so the load shows as a stack of separate frags in their colours rather
-  // than one smooth column. The turn follows the count: no random draw.
+  // Each piece lies in the crate as a plate thinner than the step between two pieces, turned and
+  // tipped a little from the one below, so the load shows as a stack of separate frags in their
+  // colours rather than one smooth column. The turn follows the count: no random draw.
   // Only what was scraped off a wreck: boxes, tiles and furniture keep their own shape and turn.
   trunk->ItemAdded.SubscribeForever([trunk, n = 0](Frag* frag) mutable {
     if (!frag || !frag->Manager() || trunk->renovation) return;
@@ -123,12 +123,11 @@ GameObject* Trunk(Engine& e, Transform* player) {
     const float tip = n % 2 ? 9.f : -9.f;
     t.setEulerAngles({tip, std::fmod(static_cast<float>(n) * 137.5f, 360.f), (n % 3 - 1) * 8.f});
     const Vec3 world = t.lossyScale();
-    if (world.y < 0.5f * std::max(world.x, world.z)) return;  // flat already (or flattened before)
+    const float thin = 0.6f * trunk->fragHeight;
+    if (thin <= 0 || world.y <= thin) return;
     const Vec3 parent = t.parent() ? t.parent()->lossyScale() : Vec3(1);
-    const float wide = 1.3f * std::max(world.x, world.z);
-    const Vec3 plate(wide, 0.3f * world.y, wide);
-    t.setLocalScale({plate.x / std::max(parent.x, 1e-4f), plate.y / std::max(parent.y, 1e-4f),
-                     plate.z / std::max(parent.z, 1e-4f)});
+    t.setLocalScale({world.x / std::max(parent.x, 1e-4f), thin / std::max(parent.y, 1e-4f),
+                     world.z / std::max(parent.z, 1e-4f)});
   });
   GameObject* full = e.CreateObject("FullPopUp", &t->transform());
   full->transform().setLocalPosition({0, 2.2f, 0});
@@ -269,7 +268,7 @@ GameObject* GameRoot(Engine& e, Transform* parent, const json& p) {
     if (VirtualCamera* zone = controller->upgradeZoneCamera.Get()) {
       zone->binding = VirtualCamera::Binding::WorldSpace;
       zone->SetFollow(&player->transform());
-      const Vec3 aim(0, 0, -2.6f);  // on the ground, between the shopper and the camera
+      const Vec3 aim(0, 0, -1.6f);  // on the ground, between the shopper and the camera
       zone->transform().setRotation(LookRotation(glm::normalize(aim - zone->followOffset)));
     }
 
