@@ -396,7 +396,9 @@ GameObject* Truck(Engine& e, Transform* parent, const json& p) {
   label->transform().setLocalPosition({0, 2.2f, 0});
   auto* text = label->AddComponent<TextMesh>();
   Localize(text, "world.upgrade_zone");
-  text->color = Color(0.35f, 0.9f, 0.45f, 1);
+  // A deeper green than the ring, a size up: it reads against the sand from the landscape view too.
+  text->color = Color(0.1f, 0.58f, 0.24f, 1);
+  text->characterSize = 0.65f;
   // The sign that lights up while the money is enough for an upgrade; hidden at first.
   GameObject* sign = e.CreateObject("Notification", &zone->transform());
   sign->transform().setLocalPosition({0, 4.6f, 0});

@@ -1,5 +1,6 @@
 #include "game/prefabs/main_prefabs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/animator.h"
@@ -111,13 +112,22 @@ GameObject* Trunk(Engine& e, Transform* player) {
   trunk->container = container;
   trunk->fragHeight = 0.05f;
   trunk->upgrader = GameAssets::Get().trunkUpgrade.get();
-  // Each piece lands turned and tipped a little from the one below, so the load shows as a pile
-  // of separate frags rather than one smooth column. The turn follows the count: no random draw.
-  trunk->ItemAdded.SubscribeForever([n = 0](Frag* frag) mutable {
-    if (!frag) return;
+  // Each piece lies in the crate as a plate thinner than the step between two pieces, turned and
+  // tipped a little from the one below, so the load shows as a stack of separate frags in their
+  // colours rather than one smooth column. The turn follows the count: no random draw.
+  // Only what was scraped off a wreck: boxes, tiles and furniture keep their own shape and turn.
+  trunk->ItemAdded.SubscribeForever([trunk, n = 0](Frag* frag) mutable {
+    if (!frag || !frag->Manager() || trunk->renovation) return;
     ++n;
+    Transform& t = frag->transform();
     const float tip = n % 2 ? 9.f : -9.f;
-    frag->transform().setEulerAngles({tip, std::fmod(static_cast<float>(n) * 137.5f, 360.f), (n % 3 - 1) * 8.f});
+    t.setEulerAngles({tip, std::fmod(static_cast<float>(n) * 137.5f, 360.f), (n % 3 - 1) * 8.f});
+    const Vec3 world = t.lossyScale();
+    const float thin = 0.6f * trunk->fragHeight;
+    if (thin <= 0 || world.y <= thin) return;
+    const Vec3 parent = t.parent() ? t.parent()->lossyScale() : Vec3(1);
+    t.setLocalScale({world.x / std::max(parent.x, 1e-4f), thin / std::max(parent.y, 1e-4f),
+                     world.z / std::max(parent.z, 1e-4f)});
   });
   GameObject* full = e.CreateObject("FullPopUp", &t->transform());
   full->transform().setLocalPosition({0, 2.2f, 0});
@@ -252,13 +262,14 @@ GameObject* GameRoot(Engine& e, Transform* parent, const json& p) {
   GameObject* rig = CameraRig(e, &root->transform(), p.value("camera", json::object()));
   GameObject* hud = Hud(e, &root->transform(), p);
   GameObject* player = PlayerPrefab(e, &root->transform(), p.value("player", json::object()));
-  // The upgrade zone's closer view keeps the shopper in the middle, with room above for the
-  // confetti of an upgrade.
+  // The upgrade zone's closer view follows the shopper and looks down past them, so they stand
+  // in the upper half of the screen, over the shop's panel, with room above for the confetti.
   if (CameraController* controller = rig->GetComponentInChildren<CameraController>())
     if (VirtualCamera* zone = controller->upgradeZoneCamera.Get()) {
       zone->binding = VirtualCamera::Binding::WorldSpace;
       zone->SetFollow(&player->transform());
-      zone->SetLookAt(&player->transform());
+      const Vec3 aim(0, 0, -1.6f);  // on the ground, between the shopper and the camera
+      zone->transform().setRotation(LookRotation(glm::normalize(aim - zone->followOffset)));
     }
 
   // The "+N" that rises from a taken coin and flies to the money counter.
