@@ -4,7 +4,8 @@
 // into them as it does while scraping. The same path every run (no bot, so the figure does not
 // move with the bot's choices). Set against the game's frame cost, it says how much of a frame
 // is engine and game work rather than Bullet.
-// Arg: the frag scale of the yard (1: as shipped).
+// BM_LevelPhysicsStep: level 1, Arg the frag scale of the yard (1: as shipped).
+// BM_LevelPhysicsStepAt: Arg the level (5, 9), as shipped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,23 +22,24 @@
 namespace junk {
 namespace {
 
-void BM_LevelPhysicsStep(benchmark::State& state) {
+// Steps the physics of `level` at `fragScale` as the benchmark's loop.
+void RunLevelPhysics(benchmark::State& state, int level, int fragScale) {
   Log::SetMinLevel(LogLevel::Error);
   Engine e;
   GameConfig cfg;
   cfg.contentDir = JUNK_CONTENT_DIR;
-  cfg.startLevel = 1;
-  cfg.fragScale = static_cast<int>(state.range(0));
+  cfg.startLevel = level;
+  cfg.fragScale = fragScale;
   InstallGame(e, cfg);
   if (!e.scenes().LoadScene(kMainScene, LoadSceneMode::Single)) {
     state.SkipWithError("the main scene does not load");
     return;
   }
-  e.StepSeconds(8, 1.f / 60.f);  // level 1 comes in and its objects start
+  e.StepSeconds(8, 1.f / 60.f);  // the level comes in and its objects start
   PlayerMove* player = e.FindObjectOfType<PlayerMove>();
   Rigidbody* body = player ? player->GetComponent<Rigidbody>() : nullptr;
   if (!body) {
-    state.SkipWithError("no player body in level 1");
+    state.SkipWithError("no player body in the level");
     return;
   }
   // The circle through the level's own wrecks (the crowd outside the fence left out).
@@ -45,7 +47,7 @@ void BM_LevelPhysicsStep(benchmark::State& state) {
   for (ScrapeFragManager* m : e.FindObjectsOfType<ScrapeFragManager>())
     if (m->transform().parent() == nullptr) cars.push_back(m);
   if (cars.empty()) {
-    state.SkipWithError("no wrecks in level 1");
+    state.SkipWithError("no wrecks in the level");
     return;
   }
   Vec3 centre(0);
@@ -73,7 +75,12 @@ void BM_LevelPhysicsStep(benchmark::State& state) {
   state.counters["frags"] = static_cast<double>(e.FindObjectsOfType<Frag>(true).size());
   state.counters["fixed_dt"] = dt;
 }
+void BM_LevelPhysicsStep(benchmark::State& state) { RunLevelPhysics(state, 1, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_LevelPhysicsStep)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The same for a later yard as shipped (Arg: the level), set against that level's frame cost.
+void BM_LevelPhysicsStepAt(benchmark::State& state) { RunLevelPhysics(state, static_cast<int>(state.range(0)), 1); }
+BENCHMARK(BM_LevelPhysicsStepAt)->Arg(5)->Arg(9)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 }  // namespace junk

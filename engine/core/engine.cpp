@@ -60,6 +60,8 @@ Engine::~Engine() {
       o->transform_.children_.clear();
     }
   objects_.clear();
+  systemCache_.clear();
+  systemsClosing_ = true;
   systems_.clear();
   scenes_.reset();
   std::erase(LiveEngines(), this);
@@ -129,7 +131,6 @@ void Engine::DropMovedWatched(Transform& t, int channel) {
 void Engine::Register(Component* c) {
   c->engineIndex_ = static_cast<int32_t>(components_.size());
   components_.push_back(c);
-  for (auto& list : stepLists_) list.push_back(c);
   ++componentEpoch_;
   c->serial_ = componentEpoch_;
   ++liveComponents_;
@@ -532,8 +533,29 @@ void Engine::RunFixedStep() {
   clock_.inFixedStep = false;
 }
 
+void Engine::JoinStepLists(Component* c) {
+  // A component joins the step lists once it has started: until then no step would call it, and
+  // the interface alone holds a thousand components that never start (closed panels, hidden
+  // cards). Each list keeps creation order (engineIndex_ grows with it, and a squeeze keeps the
+  // order), so the calls come in the order they always had.
+  for (auto& list : stepLists_) {
+    if (list.empty() || list.back()->engineIndex_ < c->engineIndex_) {
+      list.push_back(c);
+      continue;
+    }
+    auto at = std::lower_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) {
+      return a->engineIndex_ < b->engineIndex_;
+    });
+    list.insert(at, c);
+  }
+}
+
 void Engine::RunStarts() {
   if (pendingStart_.empty()) return;
+  // Entries of components freed since the last frame's end carry stale positions: out first.
+  if (!graveyard_.empty())
+    for (auto& list : stepLists_)
+      std::erase_if(list, [](Component* c) { return c->destroying_ && !c->LifeToken()->alive; });
   auto batch = std::move(pendingStart_);
   pendingStart_.clear();
   for (Component* c : batch) {
@@ -541,6 +563,7 @@ void Engine::RunStarts() {
     c->startSlot_ = -1;
     if (c->started_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
+    JoinStepLists(c);
     c->Start();
   }
 }

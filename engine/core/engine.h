@@ -162,16 +162,23 @@ class Engine {
 
   /// The system of type T, created on first request.
   template <typename T> T& Get() {
-    for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    if (T* t = Find<T>()) return *t;
     auto sys = std::make_unique<T>(*this);
     T& ref = *sys;
     AddSystem(std::move(sys));
     return ref;
   }
+  /// The system of type T, or null. A type found once is remembered: systems only come, and a
+  /// failed dynamic_cast over every system is too dear for lookups made many times a frame.
   template <typename T> T* Find() const {
+    const void* key = SystemKey<T>();
+    for (const auto& [k, found] : systemCache_)
+      if (k == key) return static_cast<T*>(found);
     for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      if (auto* t = dynamic_cast<T*>(s.get())) {
+        if (!systemsClosing_) systemCache_.emplace_back(key, t);
+        return t;
+      }
     return nullptr;
   }
   void AddSystem(std::unique_ptr<EngineSystem> s);
@@ -327,6 +334,7 @@ class Engine {
   enum { kUpdateList, kFixedList, kLateList };
   template <typename F> void RunStep(int step, uint8_t skipBit, F&& call);
   void DropDeadFromStepLists();
+  void JoinStepLists(Component* c);
   std::vector<EngineSystem*> SortedSystems() const;
   GameObject* CloneTree(const GameObject& src, Transform* parent);
 
@@ -336,10 +344,17 @@ class Engine {
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<EngineSystem*> sortedSystems_;
+  // Find<T>'s answers: a key per system type and the system found for it.
+  template <typename T> static const void* SystemKey() {
+    static char key;  // writable, so never merged with another type's
+    return &key;
+  }
+  mutable std::vector<std::pair<const void*, void*>> systemCache_;
+  bool systemsClosing_ = false;  // the systems are being freed: nothing is remembered
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null holes until swept
   std::vector<Component*> components_;                // same
-  std::vector<Component*> stepLists_[3];              // who still overrides Update / FixedUpdate / LateUpdate
+  std::vector<Component*> stepLists_[3];              // started, and still overriding Update / FixedUpdate / LateUpdate
   std::vector<std::unique_ptr<Component>> graveyard_; // freed at the end of the frame, after the lists drop them
   std::vector<Component*> pendingStart_;
   std::vector<Component*> pendingAwake_;

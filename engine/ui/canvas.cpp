@@ -4,6 +4,8 @@
 #include "engine/core/active_set.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <typeinfo>
 #include <unordered_map>
@@ -27,26 +29,50 @@ Vec2 Apply(const glm::mat3& m, Vec2 p) { return Vec2(m * Vec3(p, 1)); }
 // type: both ask it of every component under every canvas in every frame, and each failed
 // dynamic_cast searches the class tree.
 struct UIKinds {
-  bool rect = false, group = false, graphic = false;
+  bool rect = false, group = false, graphic = false, canvas = false;
 };
 
-const UIKinds& KindsOf(const Component& c) {
+// The first look at a type (or one the small table lost): out of line, so the table's hit stays
+// a few instructions.
+[[gnu::noinline]] const UIKinds& LearnKinds(const Component& c, const std::type_info* type) {
   thread_local std::unordered_map<const std::type_info*, UIKinds> known;
-  const std::type_info* type = &typeid(c);
   auto it = known.find(type);
   if (it == known.end()) {
     UIKinds k;
     k.rect = dynamic_cast<const RectTransform*>(&c) != nullptr;
     k.group = dynamic_cast<const CanvasGroup*>(&c) != nullptr;
     k.graphic = dynamic_cast<const Graphic*>(&c) != nullptr;
+    k.canvas = dynamic_cast<const Canvas*>(&c) != nullptr;
     it = known.emplace(type, k).first;
   }
-  return it->second;
+  return it->second;  // the map's nodes stay put as it grows
+}
+
+struct RecentKinds {
+  const std::type_info* type = nullptr;
+  const UIKinds* kinds = nullptr;
+};
+// A few types make up nearly every component of a canvas: a small table in front of the map
+// answers them without hashing (and, being constant-initialised, without a guard).
+thread_local std::array<RecentKinds, 16> recentKinds;
+
+inline const UIKinds& KindsOf(const Component& c) {
+  const std::type_info* type = &typeid(c);
+  RecentKinds& slot = recentKinds[(reinterpret_cast<uintptr_t>(type) >> 3) & 15];
+  if (slot.type != type) slot = {type, &LearnKinds(c, type)};
+  return *slot.kinds;
 }
 
 const RectTransform* RectOf(const GameObject& go) {
   for (const auto& c : go.components())
     if (KindsOf(*c).rect && !c->IsDestroying()) return static_cast<const RectTransform*>(c.get());
+  return nullptr;
+}
+
+// GetComponent<Canvas>, asked of every object up the hierarchy by each layout.
+const Canvas* CanvasOn(const GameObject& go) {
+  for (const auto& c : go.components())
+    if (KindsOf(*c).canvas && !c->IsDestroying()) return static_cast<const Canvas*>(c.get());
   return nullptr;
 }
 
@@ -71,8 +97,14 @@ void LayoutChild(const glm::mat3& parentM, const UIRect& parentR, const GameObje
   r = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
 
   const Transform& t = go.transform();
-  float a = ZAngle(t.localRotation());
-  float c = std::cos(a), s = std::sin(a);
+  // Most interface objects never turn: the angle of an unturned one is 0 exactly.
+  const Quat& q = t.localRotation();
+  float c = 1, s = 0;
+  if (q.x != 0 || q.y != 0 || q.z != 0) {
+    const float a = ZAngle(q);
+    c = std::cos(a);
+    s = std::sin(a);
+  }
   Vec2 sc(t.localScale().x, t.localScale().y);
   // Column-major: translate * rotate * scale.
   glm::mat3 local(c * sc.x, s * sc.x, 0, -s * sc.y, c * sc.y, 0, pivotPos.x, pivotPos.y, 1);
@@ -82,13 +114,13 @@ void LayoutChild(const glm::mat3& parentM, const UIRect& parentR, const GameObje
 const Canvas* RootCanvasOf(const GameObject& go) {
   const Canvas* found = nullptr;
   for (const Transform* t = &go.transform(); t; t = t->parent())
-    if (const Canvas* c = t->gameObject().GetComponent<Canvas>()) found = c;
+    if (const Canvas* c = CanvasOn(t->gameObject())) found = c;
   return found;
 }
 
 // Matrix and rectangle of `go`, walking up to its root canvas.
 void Layout(const GameObject& go, glm::mat3& m, UIRect& r) {
-  const Canvas* c = go.GetComponent<Canvas>();
+  const Canvas* c = CanvasOn(go);
   const Transform* parent = go.transform().parent();
   if (c && c->isRootCanvas()) {
     m = glm::mat3(1.f);
@@ -134,7 +166,7 @@ Vec2 Canvas::size() const { return screenSize() / scaleFactor(); }
 
 bool Canvas::isRootCanvas() const {
   for (const Transform* t = transform().parent(); t; t = t->parent())
-    if (t->gameObject().GetComponent<Canvas>()) return false;
+    if (CanvasOn(t->gameObject())) return false;
   return true;
 }
 
@@ -205,7 +237,9 @@ void RectTransform::setCanvasPosition(Vec2 canvasPos) {
 UIGroupState CanvasGroup::Resolve(const GameObject& go) {
   UIGroupState s;
   for (const Transform* t = &go.transform(); t; t = t->parent()) {
-    for (const CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
+    for (const auto& c : t->gameObject().components()) {
+      if (c->IsDestroying() || !KindsOf(*c).group) continue;
+      const auto* g = static_cast<const CanvasGroup*>(c.get());
       if (!g->enabled()) continue;
       s.alpha *= Clamp01(g->alpha);
       s.interactable = s.interactable && g->interactable;

@@ -237,6 +237,11 @@ Trunk* RoomManager::FindTrunk() {
   return trunk_.Get();
 }
 
+Player* RoomManager::FindPlayer() {
+  if (!player_) player_ = engine().FindObjectOfType<Player>(true);
+  return player_.Get();
+}
+
 void RoomManager::SetStep(RoomStep step) {
   if (step_ == step) return;
   step_ = step;
@@ -370,7 +375,7 @@ void RoomManager::SetBoxFragMaterial(int index) {
       if (g) g->OpenSlots(true);
   }
   SetObjectActive(renovateHolder, true);
-  if (Player* p = engine().FindObjectOfType<Player>(true)) p->SetRenovation(true);
+  if (Player* p = FindPlayer()) p->SetRenovation(true);
   Set_UI_Floor_Options_Status(false);
   fragsOnFloor = 0;
   if (Trunk* t = FindTrunk())
@@ -392,7 +397,7 @@ void RoomManager::EndRenovation() {
   tilesLaid_.Disconnect();
   if (FragsBox* box = frag_box.Get()) box->gameObject().SetActive(false);
   Set_UI_Floor_Options_Status(false);
-  if (Player* p = engine().FindObjectOfType<Player>(true)) p->SetRenovation(false);
+  if (Player* p = FindPlayer()) p->SetRenovation(false);
   for (Ref<DecorPlaceHolder>& h : decorPlaceHolders)
     if (DecorPlaceHolder* d = h.Get()) d->gameObject().SetActive(true);
   SetStep(RoomStep::Furniture);
@@ -442,7 +447,7 @@ void RoomManager::OnDecorPlaced(int holder) {
 // RoomManager: every frame ----------------------------------------------------------------------
 
 void RoomManager::Update() {
-  if (Player* p = engine().FindObjectOfType<Player>(true)) {
+  if (Player* p = FindPlayer()) {
     const Vec3 d = p->transform().position() - transform().position();
     inside_ = p->gameObject().activeInHierarchy() && std::abs(d.x) < halfSize.x && std::abs(d.z) < halfSize.y;
   } else {

@@ -20,6 +20,7 @@ class DecorPlaceHolder;
 class Frag;
 class FragsBox;
 class Image;
+class Player;
 class RoomManager;
 class ScrapeFragManager;
 class Slider;
@@ -157,12 +158,14 @@ class RoomManager : public Component {
   void ThrowIntoCan(Frag& frag);
   void CheckFurniture();
   Trunk* FindTrunk();
+  Player* FindPlayer();
 
   RoomStep step_ = RoomStep::Locked;
   bool inside_ = false;
   bool floorWanted_ = false;
   bool restoring_ = false;
   Ref<Trunk> trunk_;
+  Ref<Player> player_;  // looked for again only once it is gone: Update asks every frame
   ScopedConnection scrapeDrops_;
   ScopedConnection tilesLaid_;
   ScopedConnection boxDone_;

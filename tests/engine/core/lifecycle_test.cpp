@@ -282,3 +282,98 @@ TEST(EngineCurrent, AnEngineIsCurrentWhileItTearsDown) {
 
 }  // namespace
 }  // namespace junk::test
+
+namespace junk::test {
+namespace {
+
+// Journals only its Update, under its name: the order the step calls components in.
+class UpdateOrder : public Component {
+ public:
+  UpdateOrder(std::vector<std::string>* journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  void Update() override { journal_->push_back(name_); }
+
+ private:
+  std::vector<std::string>* journal_;
+  std::string name_;
+};
+
+class StepOrder : public EngineTest {
+ protected:
+  UpdateOrder* Add(const std::string& name, bool active = true) {
+    GameObject* go = Make(name);
+    go->SetActive(active);
+    return go->AddComponent<UpdateOrder>(&log, name);
+  }
+  std::vector<std::string> FrameLog() {
+    log.clear();
+    Frames(1);
+    return log;
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(StepOrder, ComponentsThatStartLateStillUpdateInCreationOrder) {
+  // a and c wait inactive, then enabled, while b runs from the start: whenever each starts,
+  // the step calls them in the order they were made.
+  UpdateOrder* a = Add("a", false);
+  UpdateOrder* b = Add("b");
+  UpdateOrder* c = Add("c");
+  c->setEnabled(false);
+  Add("d");
+  EXPECT_THAT(FrameLog(), ElementsAre("b", "d"));
+  c->setEnabled(true);
+  EXPECT_THAT(FrameLog(), ElementsAre("b", "c", "d"));
+  a->gameObject().SetActive(true);
+  EXPECT_THAT(FrameLog(), ElementsAre("a", "b", "c", "d"));
+  b->gameObject().SetActive(false);
+  EXPECT_THAT(FrameLog(), ElementsAre("a", "c", "d"));
+  b->gameObject().SetActive(true);
+  EXPECT_THAT(FrameLog(), ElementsAre("a", "b", "c", "d"));
+}
+
+TEST_F(StepOrder, ComponentsFreedBetweenFramesLeaveTheOrderOfTheRest) {
+  // Freed outside a frame, with later components starting in the next: no stale entry is
+  // called, and the newcomers still take their place by creation order.
+  Add("a");
+  GameObject* doomed = &Add("b")->gameObject();
+  UpdateOrder* c = Add("c", false);
+  EXPECT_THAT(FrameLog(), ElementsAre("a", "b"));
+  E().DestroyImmediate(doomed);
+  c->gameObject().SetActive(true);  // c was made before e
+  Add("e");
+  EXPECT_THAT(FrameLog(), ElementsAre("a", "c", "e"));
+}
+
+// Systems for the lookup cache: a base type found through its derived system.
+class BaseSystem : public EngineSystem {
+ public:
+  using EngineSystem::EngineSystem;
+  int value = 0;
+};
+class DerivedSystem : public BaseSystem {
+ public:
+  using BaseSystem::BaseSystem;
+};
+class OtherSystem : public EngineSystem {
+ public:
+  using EngineSystem::EngineSystem;
+};
+
+TEST_F(Lifecycle, SystemLookupsFindWhatExistsAndNeverRememberAMiss) {
+  EXPECT_EQ(E().Find<BaseSystem>(), nullptr);  // asked before it exists
+  DerivedSystem& d = E().Get<DerivedSystem>();
+  EXPECT_EQ(E().Find<BaseSystem>(), &d) << "a miss must not stick";
+  EXPECT_EQ(&E().Get<BaseSystem>(), &d) << "Get finds the derived system rather than making a base one";
+  OtherSystem& o = E().Get<OtherSystem>();
+  d.value = 7;
+  EXPECT_EQ(E().Find<BaseSystem>()->value, 7);
+  EXPECT_EQ(E().Find<OtherSystem>(), &o);
+  EXPECT_EQ(E().Find<DerivedSystem>(), &d);
+  // Each engine answers with its own systems.
+  Engine other;
+  EXPECT_EQ(other.Find<DerivedSystem>(), nullptr);
+  EXPECT_NE(&other.Get<DerivedSystem>(), &d);
+}
+
+}  // namespace
+}  // namespace junk::test
