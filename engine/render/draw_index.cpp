@@ -218,17 +218,20 @@ uint32_t MeshIndex::CellFor(const Vec3& centre, float radius) {
   return it->second;
 }
 
+void MeshIndex::LeaveCell(Entry& e) {
+  if (e.cell == kNone) return;
+  Cell& c = cells_[e.cell];
+  const uint32_t last = c.entries.back();
+  c.entries[e.cellSlot] = last;
+  entries_[last].cellSlot = e.cellSlot;
+  c.entries.pop_back();
+  if (c.entries.empty()) c.maxRadius = 0;
+  e.cell = kNone;
+}
+
 void MeshIndex::Unbin(uint32_t id) {
   Entry& e = entries_[id];
-  if (e.cell != kNone) {
-    Cell& c = cells_[e.cell];
-    const uint32_t last = c.entries.back();
-    c.entries[e.cellSlot] = last;
-    entries_[last].cellSlot = e.cellSlot;
-    c.entries.pop_back();
-    if (c.entries.empty()) c.maxRadius = 0;
-    e.cell = kNone;
-  }
+  LeaveCell(e);
   if (e.layerSlot != kNone) {
     std::vector<uint32_t>& list = layers_[e.layer];
     const uint32_t last = list.back();
@@ -248,14 +251,7 @@ void MeshIndex::Bin(uint32_t id) {
   const float radius = extent * scale;
   const uint32_t cell = extent < 0 ? kLooseCell : CellFor(Vec3(world[3]), radius);
   if (cell != e.cell) {
-    if (e.cell != kNone) {
-      Cell& old = cells_[e.cell];
-      const uint32_t last = old.entries.back();
-      old.entries[e.cellSlot] = last;
-      entries_[last].cellSlot = e.cellSlot;
-      old.entries.pop_back();
-      if (old.entries.empty()) old.maxRadius = 0;
-    }
+    LeaveCell(e);
     Cell& c = cells_[cell];
     e.cell = cell;
     e.cellSlot = static_cast<uint32_t>(c.entries.size());

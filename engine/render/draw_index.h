@@ -107,6 +107,8 @@ class MeshIndex : public EngineSystem {
   void Bin(uint32_t id);
   void Relayer(uint32_t id);
   void Unbin(uint32_t id);
+  /// Takes the entry out of its cell (the cell's last entry fills its slot).
+  void LeaveCell(Entry& e);
   void WatchParent(Entry& e);
   uint32_t CellFor(const Vec3& centre, float radius);
 
