@@ -40,6 +40,10 @@ void SetDecorView(VirtualCamera* cam, bool on) {
 // The stage ------------------------------------------------------------------------------------
 
 bool DecorationStarter::Available(int level) const {
+  // A yard whose renovation brings no decoration set (levels 2 and 3, and their replays past
+  // level 9) parks the locked car as a teaser only: the stage never plays there, or the level
+  // would wait for boxes that never come.
+  if (const RenovationManager* rm = renovationManager.Get(); rm && rm->newDecors.empty()) return false;
   return level >= engine().Get<LevelFlow>().LevelStartDecoration;
 }
 

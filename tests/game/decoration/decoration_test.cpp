@@ -201,6 +201,28 @@ TEST_F(DecorationParts, TheStagesParcelsAreOutlinedAndTheLockedTeasersAreNot) {
   }
 }
 
+// The stage plays from its level on, but never where the renovation brings no decoration set:
+// a teaser yard replayed past level 9 would otherwise wait for boxes that never come.
+TEST_F(DecorationParts, TheStageIsAvailableOnlyFromItsLevelAndWhereTheRenovationBringsASet) {
+  DecorationStarter* starter = MakeStarter(2);
+  const int first = E().Get<LevelFlow>().LevelStartDecoration;
+  auto* rm = E().CreateObject("Renovation")->AddComponent<RenovationManager>();
+  struct Case {
+    bool linked;
+    bool withSet;
+    int level;
+    bool available;
+  };
+  for (const Case c : {Case{false, false, first, true}, Case{false, false, first - 1, false},
+                       Case{true, true, first + 7, true}, Case{true, false, first + 7, false}}) {
+    SCOPED_TRACE(testing::Message() << "linked " << c.linked << " set " << c.withSet << " level " << c.level);
+    rm->newDecors.clear();
+    if (c.withSet) rm->newDecors.emplace_back(E().CreateObject("Set"));
+    starter->renovationManager = c.linked ? rm : nullptr;
+    EXPECT_EQ(starter->Available(c.level), c.available);
+  }
+}
+
 TEST_F(DecorationParts, LeavingTheZoneStopsTheGivingAndComingBackStartsItSlowAgain) {
   DecorationStarter* starter = MakeStarter(2);
   starter->SpownDecorBox(8, 0);
