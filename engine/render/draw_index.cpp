@@ -232,14 +232,17 @@ void MeshIndex::LeaveCell(Entry& e) {
 void MeshIndex::Unbin(uint32_t id) {
   Entry& e = entries_[id];
   LeaveCell(e);
-  if (e.layerSlot != kNone) {
-    std::vector<uint32_t>& list = layers_[e.layer];
-    const uint32_t last = list.back();
-    list[e.layerSlot] = last;
-    entries_[last].layerSlot = e.layerSlot;
-    list.pop_back();
-    e.layerSlot = kNone;
-  }
+  LeaveLayer(e);
+}
+
+void MeshIndex::LeaveLayer(Entry& e) {
+  if (e.layerSlot == kNone) return;
+  std::vector<uint32_t>& list = layers_[e.layer];
+  const uint32_t last = list.back();
+  list[e.layerSlot] = last;
+  entries_[last].layerSlot = e.layerSlot;
+  list.pop_back();
+  e.layerSlot = kNone;
 }
 
 void MeshIndex::Bin(uint32_t id) {
@@ -276,13 +279,7 @@ void MeshIndex::Relayer(uint32_t id) {
   Entry& e = entries_[id];
   const auto layer = static_cast<uint8_t>(HighlightLayerOf(*e.transform));
   if (e.layerSlot != kNone && layer == e.layer) return;
-  if (e.layerSlot != kNone) {
-    std::vector<uint32_t>& old = layers_[e.layer];
-    const uint32_t last = old.back();
-    old[e.layerSlot] = last;
-    entries_[last].layerSlot = e.layerSlot;
-    old.pop_back();
-  }
+  LeaveLayer(e);
   e.layer = layer;
   e.layerSlot = static_cast<uint32_t>(layers_[layer].size());
   layers_[layer].push_back(id);

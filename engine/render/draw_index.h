@@ -109,6 +109,8 @@ class MeshIndex : public EngineSystem {
   void Unbin(uint32_t id);
   /// Takes the entry out of its cell (the cell's last entry fills its slot).
   void LeaveCell(Entry& e);
+  /// Takes the entry out of its layer's list, the same way.
+  void LeaveLayer(Entry& e);
   void WatchParent(Entry& e);
   uint32_t CellFor(const Vec3& centre, float radius);
 
